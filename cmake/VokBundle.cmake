@@ -1,0 +1,36 @@
+# vok_add_bundle(NAME SOURCES...): an external as a bundle,
+#   externals/NAME.mxo/NAME.so and externals/NAME.mxo/resources/
+# built with hidden visibility so that only its entry "main" is exported and
+# two bundles that carry the same code keep separate globals. Bundles that
+# carry the shared frame also get the frame's per-bundle sources (the build
+# stamp is taken when each bundle is built).
+function(vok_add_bundle name)
+    cmake_parse_arguments(B "WITH_FRAME" "RESOURCES_DIR" "SOURCES;LIBS" ${ARGN})
+    set(target ${name}_bundle)
+    string(REPLACE "." "_" target ${target})
+    add_library(${target} MODULE ${B_SOURCES})
+    set(dir ${VOK_EXTERNALS_DIR}/${name}.mxo)
+    set_target_properties(${target} PROPERTIES
+        OUTPUT_NAME ${name} PREFIX "" SUFFIX ".so"
+        LIBRARY_OUTPUT_DIRECTORY ${dir}
+        C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        BUILD_RPATH "$ORIGIN/../../lib" INSTALL_RPATH "$ORIGIN/../../lib")
+    target_link_libraries(${target} PRIVATE vokhost ${B_LIBS})
+    target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+    if(B_WITH_FRAME)
+        target_sources(${target} PRIVATE ${VOK_FRAME_PER_BUNDLE_SOURCES})
+        target_link_libraries(${target} PRIVATE vok_frame)
+    endif()
+    if(NOT B_RESOURCES_DIR)
+        set(B_RESOURCES_DIR ${VOK_SOURCE_DIR}/resources)
+    endif()
+    file(GLOB res CONFIGURE_DEPENDS ${B_RESOURCES_DIR}/*.png)
+    foreach(r ${res})
+        get_filename_component(fn ${r} NAME)
+        add_custom_command(TARGET ${target} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/resources
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${r} ${dir}/resources/${fn})
+    endforeach()
+    install(DIRECTORY ${dir} DESTINATION lib/vok.descriptors/externals)
+endfunction()

@@ -1,0 +1,42 @@
+/* Atoms: tagged values (int, float, symbol, object) that carry every message's
+   arguments. */
+#ifndef HOST_ATOMS_H
+#define HOST_ATOMS_H
+
+#include "host_types.h"
+
+HOST_BEGIN_C
+
+HOST_API t_max_err atom_setlong(t_atom *a, t_atom_long v);
+HOST_API t_max_err atom_setfloat(t_atom *a, double v); /* stored in single precision */
+HOST_API t_max_err atom_setsym(t_atom *a, t_symbol *s);
+HOST_API t_max_err atom_setobj(t_atom *a, void *o);
+
+HOST_API long atom_gettype(const t_atom *a);
+
+/* The getters convert between int and float, truncating toward zero. A float
+   that is NaN gives 0; one beyond the range of t_atom_long saturates at its
+   nearer end. A symbol or an object gives 0 (0.0 for atom_getfloat). */
+HOST_API t_atom_long atom_getlong(const t_atom *a);
+HOST_API t_atom_float atom_getfloat(const t_atom *a);
+/* The symbol of a symbol atom; for any other atom the empty symbol. */
+HOST_API t_symbol *atom_getsym(const t_atom *a);
+/* The object of an object atom, else null. */
+HOST_API void *atom_getobj(const t_atom *a);
+
+/* Parses text as a message box does: a word that reads whole as an integer is
+   an int ("5", "-3"), one that reads whole as a decimal number with a point or
+   an exponent is a float ("5.", "1e3", "-0.25"), anything else a symbol; text
+   in double quotes is one symbol, quotes removed ("" is the empty symbol).
+   With *av null the host allocates the atoms (release them with
+   sysmem_freeptr) and sets *ac to their number; otherwise at most *ac atoms
+   are written into *av and *ac becomes the number written. */
+HOST_API t_max_err atom_setparse(long *ac, t_atom **av, const char *text);
+
+/* The symbol of argv[idx] into *s when it is a symbol atom; an index beyond
+   the atoms, or an atom of another type, leaves *s as it is. */
+HOST_API t_max_err atom_arg_getsym(t_symbol **s, long idx, long ac, const t_atom *av);
+
+HOST_END_C
+
+#endif

@@ -1,0 +1,92 @@
+/* Attributes: named values of an object bound to a field of its structure,
+   read by the host, set through a setter, clipped by filters, described by
+   attributes of their own (style, label, enumvals, default). */
+#ifndef HOST_ATTRIBUTES_H
+#define HOST_ATTRIBUTES_H
+
+#include "host_types.h"
+
+HOST_BEGIN_C
+
+/* Accessors that a class may install in place of the host's own:
+     t_max_err set(void *x, t_object *attr, long argc, t_atom *argv)
+     t_max_err get(void *x, t_object *attr, long *argc, t_atom **argv)
+   The getter sets *argc and, when *argv is null, allocates *argv with
+   sysmem_newptr (the caller frees it). */
+
+/* A new attribute bound to the field at offset bytes into the instance.
+   Types and the field each binds to:
+     "long"     t_int32    (values saturate into the 32-bit range)
+     "float32"  float
+     "float64"  double
+     "symbol"   t_symbol *
+   A null getter or setter means the host's own. The host's setter stores the
+   first atom, converted to the type and passed through the attribute's
+   filters; it does nothing without atoms. The host's getter reads the field.
+   The attribute is an object (free it with object_free unless it was added
+   to a class, which then owns it). flags are kept and otherwise unused. */
+HOST_API t_object *attr_offset_new(const char *name, t_symbol *type, long flags, method mget,
+                                   method mset, long offset);
+
+HOST_API t_max_err class_addattr(t_class *c, t_object *attr);
+HOST_API t_object *class_attr_get(t_class *c, t_symbol *attrname);
+
+/* Attributes of attributes, kept as metadata ("style", "label", "enumvals",
+   "default", "save", ...): each is a list of atoms. _parse parses text into
+   the atoms; _format builds them from a format of letters, one argument each:
+   's' t_symbol *, 'l' or 'i' t_atom_long, 'f' or 'd' double. A "default" is
+   applied to new instances only in classes flagged CLASS_FLAG_NEWDICTIONARY,
+   before their constructor's attr_args_process. */
+HOST_API t_max_err class_attr_addattr_parse(t_class *c, const char *attrname,
+                                            const char *attrname2, t_symbol *type, long flags,
+                                            const char *text);
+HOST_API t_max_err class_attr_addattr_format(t_class *c, const char *attrname,
+                                             const char *attrname2, t_symbol *type, long flags,
+                                             const char *fmt, ...);
+/* The atoms of an attribute of an attribute, or 0 when there is none. The
+   atoms belong to the attribute. */
+HOST_API long class_attr_getattr(t_class *c, t_symbol *attrname, t_symbol *attrname2,
+                                 const t_atom **av);
+
+/* A clip filter: values below min (when usemin) become min, above max (when
+   usemax) become max, before the host's setter stores them. Filters apply to
+   the host's own setter only; a class's setter sees the atoms as sent. */
+HOST_API t_max_err attr_addfilter_clip(t_object *attr, double min, double max, long usemin,
+                                       long usemax);
+
+/* The attribute object answers these through object_method:
+     object_method(attr, gensym("setmethod"), gensym("set"), fn)  installs the setter
+     object_method(attr, gensym("setmethod"), gensym("get"), fn)  installs the getter
+                                                   (null: the host's own)
+     object_method(attr, gensym("gettype"))        gives its type symbol     */
+
+HOST_API t_symbol *attr_name(t_object *attr);
+HOST_API t_symbol *attr_type(t_object *attr);
+
+/* Per-instance setting and reading, through the setter and the getter. */
+HOST_API t_max_err object_attr_setvalueof(void *x, t_symbol *s, long argc, t_atom *argv);
+HOST_API t_max_err object_attr_getvalueof(void *x, t_symbol *s, long *argc, t_atom **argv);
+HOST_API t_max_err object_attr_setlong(void *x, t_symbol *s, t_atom_long v);
+HOST_API t_max_err object_attr_setfloat(void *x, t_symbol *s, double v);
+HOST_API t_max_err object_attr_setsym(void *x, t_symbol *s, t_symbol *v);
+HOST_API t_atom_long object_attr_getlong(void *x, t_symbol *s);
+HOST_API double object_attr_getfloat(void *x, t_symbol *s);
+
+/* Greys an attribute of one instance out in the inspector (way 1) or
+   enables it again (way 0); the value stays settable by message. */
+HOST_API t_max_err object_attr_setdisabled(void *x, t_symbol *attrname, long way);
+HOST_API long object_attr_getdisabled(void *x, t_symbol *attrname);
+
+/* Box arguments: the index of the first word that begins with '@' (ac when
+   there is none). "foo bar 3.0 @mode 6" gives 3. */
+HOST_API long attr_args_offset(short ac, t_atom *av);
+
+/* Applies each "@name value..." of the arguments, in the order they stand,
+   through the attribute's setter; words before the first @name are ignored.
+   An @name that the class has no attribute for is reported on the console,
+   tagged with the object, and skipped with its values. */
+HOST_API void attr_args_process(void *x, short ac, t_atom *av);
+
+HOST_END_C
+
+#endif

@@ -1,0 +1,28 @@
+/* Graphics, on cairo: image surfaces and drawing contexts. */
+#ifndef HOST_GRAPHICS_H
+#define HOST_GRAPHICS_H
+
+#include "host_types.h"
+
+HOST_BEGIN_C
+
+typedef struct host_surface t_jsurface;
+typedef struct host_graphics t_jgraphics;
+
+/* The PNG resources/NAME.png of the bundle that module names (the reference
+   passed to its main); null when it cannot be read. Never released by the
+   host before the process ends. */
+HOST_API t_jsurface *jgraphics_image_surface_create_from_resource(const void *module,
+                                                                  const char *name);
+HOST_API long jgraphics_image_surface_get_width(t_jsurface *s);  /* 0 for null */
+HOST_API long jgraphics_image_surface_get_height(t_jsurface *s); /* 0 for null */
+HOST_API void jgraphics_surface_destroy(t_jsurface *s);
+/* Draws src of the surface scaled into dst, without rotation. */
+HOST_API void jgraphics_image_surface_draw(t_jgraphics *g, t_jsurface *s, t_rect src,
+                                           t_rect dst);
+/* The drawing context of a patcher view while a box paints in it. */
+HOST_API t_jgraphics *patcherview_get_jgraphics(t_object *patcherview);
+
+HOST_END_C
+
+#endif

@@ -1,0 +1,68 @@
+/* Patchers, boxes and displays. A patcher ("jpatcher", name space "nobox") is
+   a window of boxes; a box is an object whose structure begins with a t_jbox.
+
+   "jpatcher" is made with object_new_typed(gensym("nobox"),
+   gensym("jpatcher"), 1, &atom) where the atom holds a dictionary of window
+   attributes: "defrect" x y w h, "title", "bgcolor" r g b a, and others kept
+   as they are. It answers:
+     "window" "notitle"  no title bar;   "window" "exec"  applies the settings
+     "vis"               opens the window, or brings it forward
+     "topmost" 1|0       floats above other windows
+     attribute "noedit" (long)
+   Freeing it frees its boxes, in the order they were made, then closes the
+   window and notifies "free" to its clients. */
+#ifndef HOST_PATCHER_H
+#define HOST_PATCHER_H
+
+#include "host_types.h"
+
+HOST_BEGIN_C
+
+/* Box flags. */
+enum {
+    JBOX_DRAWFIRSTIN = 1,
+    JBOX_NODRAWBOX = 2,
+    JBOX_DRAWINLETLAST = 4,
+    JBOX_TRANSPARENT = 8
+};
+
+/* Font faces. */
+enum { JB_FONTFACE_REGULAR = 0, JB_FONTFACE_BOLD = 1, JB_FONTFACE_ITALIC = 2,
+       JB_FONTFACE_BOLDITALIC = 3 };
+
+/* The header of a box object. Its fields are the host's. */
+typedef struct jbox {
+    t_object b_ob;
+    struct object *b_patcher;   /* the patcher holding the box */
+    struct object *b_firstin;   /* receiver of the first inlet: the box itself */
+    t_rect b_patching_rect;
+    long b_flags;
+    void *b_host;
+} t_jbox;
+
+/* Prepares a box class: adds the box attributes ("patching_rect", ...). */
+HOST_API t_max_err jbox_initclass(t_class *c, long flags);
+/* Initialises a box header from the constructor's arguments (the dictionary
+   among them gives "patching_rect" and the patcher). */
+HOST_API t_max_err jbox_new(t_jbox *b, long flags, long argc, t_atom *argv);
+HOST_API void jbox_ready(t_jbox *b);
+HOST_API void jbox_free(t_jbox *b);
+/* The host's own "notify" for box classes. */
+HOST_API t_max_err jbox_notify(t_jbox *b, t_symbol *s, t_symbol *msg, void *sender,
+                               void *data);
+HOST_API t_max_err jbox_get_rect_for_view(t_object *box, t_object *patcherview, t_rect *rect);
+
+/* Makes a box in patcher p from attribute text, such as
+   "@maxclass comment @text \"hi\" @patching_rect 20. 14. 200 200"; the
+   format is printf's. "comment" boxes are the host's own; any other
+   maxclass must be a class of name space "box". Gives the box, or null. */
+HOST_API t_object *newobject_sprintf(t_object *p, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+
+/* The rectangle of display `display` (0 the primary); with workarea non-zero
+   without the menu bar, dock or task bar. */
+HOST_API t_max_err jmonitor_getdisplayrect(long workarea, long display, t_rect *rect);
+
+HOST_END_C
+
+#endif

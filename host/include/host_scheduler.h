@@ -1,0 +1,50 @@
+/* Scheduling: the main thread's queue, clocks on the scheduler, virtual time.
+
+   The host runs two roles, the main thread (user interface, loading, the
+   queue) and the scheduler thread (clocks). Both run on the process's one
+   real thread, in turn; every callback knows the role it runs as
+   (systhread_ismainthread). Time is virtual: it moves only when the host
+   program advances it (host_testing.h, the runner's "wait"). */
+#ifndef HOST_SCHEDULER_H
+#define HOST_SCHEDULER_H
+
+#include "host_types.h"
+
+HOST_BEGIN_C
+
+/* A deferred function: void fn(void *x, t_symbol *s, short argc, t_atom *argv).
+   The atoms are copied. */
+typedef void (*deferred_fn)(void *x, t_symbol *s, short argc, t_atom *argv);
+
+/* As the main thread: runs fn at once. As the scheduler thread: puts it at
+   the front of the main thread's queue. */
+HOST_API void defer(void *x, method fn, t_symbol *s, short argc, t_atom *argv);
+/* Always puts it at the back of the queue. */
+HOST_API void defer_low(void *x, method fn, t_symbol *s, short argc, t_atom *argv);
+/* As the main thread: runs fn at once. As the scheduler thread: puts it at
+   the back of the queue. */
+HOST_API void defer_medium(void *x, method fn, t_symbol *s, short argc, t_atom *argv);
+
+typedef struct host_clock t_clock;
+
+/* A clock that calls fn(x) as the scheduler thread when it is due. It is an
+   object: free it with object_free (a set clock is unset first). Null when
+   memory runs out. */
+HOST_API t_clock *clock_new(void *x, method fn);
+/* Sets the clock to fire ms after the current logical time; setting a set
+   clock moves it (it fires once). */
+HOST_API void clock_delay(t_clock *c, long ms);
+HOST_API void clock_fdelay(t_clock *c, double ms);
+/* Unsets it; an unset clock is left as it is. */
+HOST_API void clock_unset(t_clock *c);
+
+/* Current logical time in ms. */
+HOST_API double gettime(void);
+
+/* The role the caller runs as. */
+HOST_API int systhread_ismainthread(void);
+HOST_API int systhread_istimerthread(void);
+
+HOST_END_C
+
+#endif

@@ -1,0 +1,63 @@
+/* Controls for tests and host programs; bundles do not call these. */
+#ifndef HOST_TESTING_H
+#define HOST_TESTING_H
+
+#include "host_types.h"
+
+HOST_BEGIN_C
+
+/* Allocation counter: blocks and objects handed out by the host's memory
+   (sysmem_*, object_alloc and every object the host makes for a program:
+   lists, clocks, proxies, outlets, dictionaries, patchers) and not yet
+   given back. */
+typedef struct host_memory_stats {
+    long live_blocks;
+    long live_bytes;
+    long total_allocations; /* allocations attempted since the process began */
+    long failed_allocations;
+} t_host_memory_stats;
+
+HOST_API void host_memory_stats(t_host_memory_stats *stats);
+
+/* Fault injection: the nth allocation from now on (1 is the next one) fails,
+   and with persistent non-zero every one after it too. 0 turns it off. */
+HOST_API void host_memory_fail_nth(long n, int persistent);
+
+/* Thread roles. */
+enum { HOST_THREAD_MAIN = 0, HOST_THREAD_SCHEDULER = 1 };
+HOST_API int host_thread_role(void);
+
+/* Runs fn(arg) as the scheduler thread (then returns to the caller's role). */
+HOST_API void host_run_as_scheduler(void (*fn)(void *), void *arg);
+
+/* Runs every function in the main thread's queue, in order, as the main
+   thread, including those queued while it runs. */
+HOST_API void host_drain_queue(void);
+HOST_API long host_queue_length(void);
+
+/* Advances logical time by ms, firing due clocks in time order (as the
+   scheduler thread) and draining the queue after each. */
+HOST_API void host_advance(double ms);
+
+/* Thread marks. While recording, the host notes each callback it makes into
+   a program (a method by dispatch or object_method, a deferred function, a
+   clock function) and each call a program makes of defer, defer_low,
+   defer_medium, clock_new, clock_delay, clock_unset, object_free,
+   object_method*, object_attr_set*, object_attach_byptr_register,
+   object_detach_byptr and newobject_sprintf: the object concerned (the
+   receiver of the callback, the first argument of the call), what it was
+   ("call:SELECTOR", "defer:fn", "clock:fn", "api:NAME") and the role it ran
+   as. Tests use them to check which thread touched what. */
+typedef struct host_mark {
+    const void *object;
+    const char *what; /* valid until host_marks_clear */
+    int role;         /* HOST_THREAD_MAIN or HOST_THREAD_SCHEDULER */
+} t_host_mark;
+
+HOST_API void host_marks_record(int on);
+HOST_API long host_marks_get(const t_host_mark **marks);
+HOST_API void host_marks_clear(void);
+
+HOST_END_C
+
+#endif
