@@ -1,6 +1,9 @@
 # vok.descriptors: set-up, build and the two main commands.
 #   make demo   build and run the demo script through vokhost
 #   make test   build with AddressSanitizer + UndefinedBehaviorSanitizer, run CTest
+#   make fuzz-smoke   build the fuzz harnesses with clang, run each for 30 s
+#   make fuzz FUZZ_SECONDS=N   run each for N s (default 600)
+#   make memcheck     the demo and the golden transcripts under valgrind memcheck
 
 BUILD      ?= build
 TEST_BUILD ?= build-asan
@@ -9,7 +12,12 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build and the tests need.
 DEPS = cmake make g++ pkg-config libcairo2-dev libpng-dev libgtest-dev fonts-dejavu-core
 
-.PHONY: all deps build demo test clean format
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_DEPS     = clang libclang-rt-dev
+MEMCHECK_DEPS = valgrind
+
+.PHONY: all deps build demo test clean format fuzz-deps fuzz-build fuzz-smoke fuzz memcheck
 
 all: build
 
@@ -28,8 +36,43 @@ test: deps
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Fuzzing: a clang build of its own, instrumented for libFuzzer.
+fuzz-deps: deps
+	@sh tools/ensure-deps.sh $(FUZZ_DEPS)
+
+fuzz-build: fuzz-deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOK_SANITIZE=ON -DVOK_BUILD_FUZZ=ON -DVOK_BUILD_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+fuzz-smoke: fuzz-build
+	sh fuzz/run_fuzzers.sh $(FUZZ_BUILD) 30
+
+fuzz: fuzz-build
+	sh fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+memcheck: build
+	@sh tools/ensure-deps.sh $(MEMCHECK_DEPS)
+	sh tests/reliability/memcheck.sh $(BUILD)
+
 format:
 	find host frame dist fund tests bench fuzz -name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)
+
+# make bench: a Release build of its own with the benchmarks, which runs them
+# with the scipy peer and prints the table of ratios (bench/run_bench.py).
+# BENCH_ARGS passes options on, e.g. BENCH_ARGS="--rounds 9 --cpu 3".
+BENCH_BUILD  ?= build-bench
+BENCH_PYTHON ?= /usr/bin/python3
+BENCH_ARGS   ?=
+BENCH_DEPS    = $(DEPS) libbenchmark-dev python3-scipy
+
+.PHONY: bench
+bench:
+	@sh tools/ensure-deps.sh $(BENCH_DEPS)
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVOK_SANITIZE=OFF \
+	    -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target vok_bench
+	$(BENCH_PYTHON) bench/run_bench.py $(BENCH_BUILD) --python $(BENCH_PYTHON) $(BENCH_ARGS)

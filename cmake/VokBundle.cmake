@@ -3,9 +3,10 @@
 # built with hidden visibility so that only its entry "main" is exported and
 # two bundles that carry the same code keep separate globals. Bundles that
 # carry the shared frame also get the frame's per-bundle sources (the build
-# stamp is taken when each bundle is built).
+# stamp is taken when each bundle is built). NO_INSTALL keeps a bundle (a
+# test fixture) out of the install.
 function(vok_add_bundle name)
-    cmake_parse_arguments(B "WITH_FRAME" "RESOURCES_DIR" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(B "WITH_FRAME;NO_INSTALL" "RESOURCES_DIR" "SOURCES;LIBS" ${ARGN})
     set(target ${name}_bundle)
     string(REPLACE "." "_" target ${target})
     add_library(${target} MODULE ${B_SOURCES})
@@ -32,5 +33,7 @@ function(vok_add_bundle name)
             COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/resources
             COMMAND ${CMAKE_COMMAND} -E copy_if_different ${r} ${dir}/resources/${fn})
     endforeach()
-    install(DIRECTORY ${dir} DESTINATION lib/vok.descriptors/externals)
+    if(NOT B_NO_INSTALL)
+        install(DIRECTORY ${dir} DESTINATION lib/vok.descriptors/externals)
+    endif()
 endfunction()

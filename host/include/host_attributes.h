@@ -23,23 +23,34 @@ HOST_BEGIN_C
    A null getter or setter means the host's own. The host's setter stores the
    first atom, converted to the type and passed through the attribute's
    filters; it does nothing without atoms. The host's getter reads the field.
+   "float32" and "float64" values are clipped as doubles; "long" values are
+   clipped, then saturated into the 32-bit range; "symbol" takes the symbol
+   of a symbol atom (the empty symbol for others), "atom" the atom as it is,
+   "object" an object atom's pointer (null for others).
    The attribute is an object (free it with object_free unless it was added
-   to a class, which then owns it). flags are kept and otherwise unused. */
+   to a class, which then owns it). flags are kept and otherwise unused.
+   An unknown type gives null with a console error. */
 HOST_API t_object *attr_offset_new(const char *name, t_symbol *type, long flags, method mget,
                                    method mset, long offset);
 
+/* Gives the attribute to the class. Refused: an attribute already in a class
+   (MAX_ERR_GENERIC), a second attribute of the same name (MAX_ERR_DUPLICATE),
+   and a field that lies beyond an instance of the class (MAX_ERR_GENERIC). */
 HOST_API t_max_err class_addattr(t_class *c, t_object *attr);
 HOST_API t_object *class_attr_get(t_class *c, t_symbol *attrname);
 
 /* Attributes of attributes, kept as metadata ("style", "label", "enumvals",
    "default", "save", ...): each is a list of atoms. _parse parses text into
    the atoms; _format builds them from a format of letters, one argument each:
-   's' t_symbol *, 'l' or 'i' t_atom_long, 'f' or 'd' double. A "default" is
+   's' t_symbol *, 'l' or 'i' t_atom_long, 'f' or 'd' double. With _parse, type
+   "symbol" keeps the whole text as one symbol (surrounding quotes removed:
+   a label "Distance Type" is one symbol), "long", "float32" and "float64"
+   convert the numbers of the text, other types keep the atoms as parsed.
+   Setting an attribute of an attribute again replaces it. A "default" is
    applied to new instances only in classes flagged CLASS_FLAG_NEWDICTIONARY,
    before their constructor's attr_args_process. */
-HOST_API t_max_err class_attr_addattr_parse(t_class *c, const char *attrname,
-                                            const char *attrname2, t_symbol *type, long flags,
-                                            const char *text);
+HOST_API t_max_err class_attr_addattr_parse(t_class *c, const char *attrname, const char *attrname2,
+                                            t_symbol *type, long flags, const char *text);
 HOST_API t_max_err class_attr_addattr_format(t_class *c, const char *attrname,
                                              const char *attrname2, t_symbol *type, long flags,
                                              const char *fmt, ...);
@@ -63,7 +74,17 @@ HOST_API t_max_err attr_addfilter_clip(t_object *attr, double min, double max, l
 HOST_API t_symbol *attr_name(t_object *attr);
 HOST_API t_symbol *attr_type(t_object *attr);
 
-/* Per-instance setting and reading, through the setter and the getter. */
+/* The names of x's attributes, in the order they were added to its class:
+   *argc their number and *argv an array the host allocates with
+   sysmem_newptr (the caller frees it; null when there are none). Host
+   programs use it to list an object's attributes (the runner's "attrs"). */
+HOST_API t_max_err object_attr_getnames(void *x, long *argc, t_symbol ***argv);
+
+/* Per-instance setting and reading, through the setter and the getter.
+   object_attr_getvalueof allocates *argv (free it with sysmem_freeptr) when
+   it is null or *argc is below the number of atoms. The message NAME value...
+   sets attribute NAME the same way; "getNAME" queries it, and since no class
+   here has a dump outlet nothing is sent. */
 HOST_API t_max_err object_attr_setvalueof(void *x, t_symbol *s, long argc, t_atom *argv);
 HOST_API t_max_err object_attr_getvalueof(void *x, t_symbol *s, long *argc, t_atom **argv);
 HOST_API t_max_err object_attr_setlong(void *x, t_symbol *s, t_atom_long v);
@@ -71,6 +92,10 @@ HOST_API t_max_err object_attr_setfloat(void *x, t_symbol *s, double v);
 HOST_API t_max_err object_attr_setsym(void *x, t_symbol *s, t_symbol *v);
 HOST_API t_atom_long object_attr_getlong(void *x, t_symbol *s);
 HOST_API double object_attr_getfloat(void *x, t_symbol *s);
+
+/* The names of x's attributes in the order they were added to its class, into
+   a block allocated for *argv (free it with sysmem_freeptr). */
+HOST_API t_max_err object_attr_getnames(void *x, long *argc, t_symbol ***argv);
 
 /* Greys an attribute of one instance out in the inspector (way 1) or
    enables it again (way 0); the value stays settable by message. */
@@ -84,7 +109,8 @@ HOST_API long attr_args_offset(short ac, t_atom *av);
 /* Applies each "@name value..." of the arguments, in the order they stand,
    through the attribute's setter; words before the first @name are ignored.
    An @name that the class has no attribute for is reported on the console,
-   tagged with the object, and skipped with its values. */
+   tagged with the object, as unknown attribute "NAME", and skipped with its
+   values. An @name without values calls the setter with no atoms. */
 HOST_API void attr_args_process(void *x, short ac, t_atom *av);
 
 HOST_END_C

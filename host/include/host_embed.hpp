@@ -15,7 +15,7 @@ namespace host {
 
 // Console lines. obj is null for the host's own lines.
 class ConsoleSink {
-public:
+  public:
     virtual ~ConsoleSink() = default;
     virtual void line(t_object *obj, bool is_error, const std::string &text) = 0;
 };
@@ -23,7 +23,7 @@ HOST_API void set_console_sink(ConsoleSink *sink); // null: stderr
 
 // Messages leaving an outlet, seen before they travel the cords.
 class OutletObserver {
-public:
+  public:
     virtual ~OutletObserver() = default;
     virtual void message(t_object *obj, long outlet, t_symbol *sel, long argc,
                          const t_atom *argv) = 0;
@@ -37,7 +37,7 @@ struct WindowInfo {
     t_rect rect;
 };
 class WindowSink {
-public:
+  public:
     virtual ~WindowSink() = default;
     virtual void opened(const WindowInfo &w) = 0;
     virtual void closed(const WindowInfo &w) = 0;
@@ -53,13 +53,22 @@ HOST_API void set_search_path(const std::vector<std::string> &dirs);
 HOST_API const std::vector<std::string> &search_path();
 
 // The class registered under name in the "box" name space, loading its
-// bundle first when it is not registered yet. A name holding "/", "\\" or
-// ".." is refused with a console error, and so is a bundle that cannot be
-// found or loaded; null then.
+// bundle first when it is not registered yet: the first folder of the search
+// path holding NAME.mxo/NAME.so wins; the bundle is opened with a symbol
+// scope of its own and its main is called once, as the main thread, with the
+// module reference from which the host finds NAME.mxo/resources/. A bundle is
+// loaded at most once. Null, with one console error of the host's own, for:
+//   refused class name "NAME": ...     a name that is empty or holds "/",
+//                                      "\\" or ".." (nothing is looked for)
+//   no such object "NAME"              no bundle on the search path
+//   could not load "NAME": REASON      the bundle cannot be opened, or has
+//                                      no main
+//   bundle "NAME" registers no box class "NAME"
 HOST_API t_class *find_box_class(const std::string &name);
 
 // Makes a box of the named class with the atoms as its arguments; null (with
-// a console error) when the class or the instance cannot be had.
+// a console error: the above, or could not create "NAME") when the class or
+// the instance cannot be had.
 HOST_API t_object *new_box(const std::string &classname, long argc, const t_atom *argv);
 
 } // namespace host

@@ -20,7 +20,13 @@ HOST_API void jgraphics_surface_destroy(t_jsurface *s);
 /* Draws src of the surface scaled into dst, without rotation. */
 HOST_API void jgraphics_image_surface_draw(t_jgraphics *g, t_jsurface *s, t_rect src,
                                            t_rect dst);
-/* The drawing context of a patcher view while a box paints in it. */
+/* Drawing with a context: a colour, a rectangle path, and filling it. */
+HOST_API void jgraphics_set_source_rgba(t_jgraphics *g, double r, double gr, double b, double a);
+HOST_API void jgraphics_rectangle(t_jgraphics *g, double x, double y, double w, double h);
+HOST_API void jgraphics_fill(t_jgraphics *g);
+/* The drawing context of a patcher view while a box paints in it: its origin
+   is the box's top left corner and drawing is clipped to the box; null
+   outside painting. */
 HOST_API t_jgraphics *patcherview_get_jgraphics(t_object *patcherview);
 
 HOST_END_C

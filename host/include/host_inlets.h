@@ -10,8 +10,10 @@ HOST_BEGIN_C
    message arriving there is dispatched to x's methods as at any inlet, and
    while it runs *stuffloc holds id and proxy_getinlet(x) gives id. The proxy
    is an object: free it with object_free (before or after its owner's
-   destructor; a proxy freed by the owner's destructor is forgotten). Null
-   when memory runs out. */
+   destructor; a proxy freed by the owner's destructor is forgotten, and the
+   host frees those the destructor left). Freeing a proxy removes its inlet
+   and the cords into it. Null when memory runs out, and (with a console
+   error) for an id below 1 or one that x has already. */
 HOST_API void *proxy_new(void *x, long id, t_int32 *stuffloc);
 
 /* The inlet of the message being delivered to x now: 0 for the leftmost.
@@ -42,7 +44,11 @@ HOST_API void *outlet_float(t_outlet *o, double v);
 
 /* Patch cords: outlet `outlet` of src (0 leftmost) to inlet `inlet` of dst.
    Messages go along cords in the order the cords were made. Fails with
-   MAX_ERR_GENERIC for an outlet or inlet that does not exist. */
+   MAX_ERR_GENERIC for an outlet or inlet that does not exist (and
+   host_disconnect for a cord that does not exist), MAX_ERR_DUPLICATE for a
+   cord that is already there, MAX_ERR_OUT_OF_MEM when memory runs out.
+   Freeing either end removes its cords; a receiver freed while a message
+   travels is skipped, and a sender freed by its receiver sends no further. */
 HOST_API t_max_err host_connect(t_object *src, long outlet, t_object *dst, long inlet);
 HOST_API t_max_err host_disconnect(t_object *src, long outlet, t_object *dst, long inlet);
 

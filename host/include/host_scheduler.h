@@ -13,7 +13,10 @@
 HOST_BEGIN_C
 
 /* A deferred function: void fn(void *x, t_symbol *s, short argc, t_atom *argv).
-   The atoms are copied. */
+   The atoms are copied. When the object x is freed, its queued calls are
+   dropped (and the clocks that would call it are unset): the host never
+   hands a freed object to a program. A call that cannot be queued for want
+   of memory is dropped with a console error. */
 typedef void (*deferred_fn)(void *x, t_symbol *s, short argc, t_atom *argv);
 
 /* As the main thread: runs fn at once. As the scheduler thread: puts it at
@@ -31,8 +34,9 @@ typedef struct host_clock t_clock;
    object: free it with object_free (a set clock is unset first). Null when
    memory runs out. */
 HOST_API t_clock *clock_new(void *x, method fn);
-/* Sets the clock to fire ms after the current logical time; setting a set
-   clock moves it (it fires once). */
+/* Sets the clock to fire ms after the current logical time (a negative delay
+   is 0); setting a set clock moves it (it fires once). Clocks due at the same
+   time fire in the order they were set. */
 HOST_API void clock_delay(t_clock *c, long ms);
 HOST_API void clock_fdelay(t_clock *c, double ms);
 /* Unsets it; an unset clock is left as it is. */

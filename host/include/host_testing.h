@@ -20,7 +20,10 @@ typedef struct host_memory_stats {
 HOST_API void host_memory_stats(t_host_memory_stats *stats);
 
 /* Fault injection: the nth allocation from now on (1 is the next one) fails,
-   and with persistent non-zero every one after it too. 0 turns it off. */
+   and with persistent non-zero every one after it too. 0 turns it off.
+   Every block the host takes counts: a program's blocks, objects (one
+   allocation each, the host's record included), outlets, cords, proxies'
+   entries, list growth, clients, queued calls, parsed atoms. */
 HOST_API void host_memory_fail_nth(long n, int persistent);
 
 /* Thread roles. */
@@ -46,8 +49,12 @@ HOST_API void host_advance(double ms);
    object_method*, object_attr_set*, object_attach_byptr_register,
    object_detach_byptr and newobject_sprintf: the object concerned (the
    receiver of the callback, the first argument of the call), what it was
-   ("call:SELECTOR", "defer:fn", "clock:fn", "api:NAME") and the role it ran
-   as. Tests use them to check which thread touched what. */
+   ("call:SELECTOR", "defer:FN", "clock:FN", "api:NAME") and the role it ran
+   as. FN is the function's exported name, or its address ("0x...") when it
+   has none, as functions of bundles do. A callback's receiver is x for a
+   method or a deferred function, and the clock's owner for a clock; an
+   attribute setter of a program counts as the method named after the
+   attribute. Tests use them to check which thread touched what. */
 typedef struct host_mark {
     const void *object;
     const char *what; /* valid until host_marks_clear */

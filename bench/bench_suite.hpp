@@ -1,0 +1,27 @@
+// The benchmarks of the suite, registered by name so that the report can
+// pair each message path with its limit:
+//   dist_path/MODE/N/D, dist_limit/MODE/N/D   matching one input
+//   dist_store/N/D                            storing, then replacing by key
+//   dist_memory/N/D                           bytes per record (counters)
+//   fund_path/PAIRS, fund_alone/PAIRS         one estimation
+//   host_gimme/ATOMS, host_hop/ATOMS          dispatch and one cord
+#ifndef VOK_BENCH_SUITE_HPP
+#define VOK_BENCH_SUITE_HPP
+
+#include <utility>
+#include <vector>
+
+namespace vok_bench {
+
+// Corpus sizes of the matching benchmarks and of the peer.
+const std::vector<long> &corpus_counts();
+const std::vector<int> &corpus_dims();
+std::vector<std::pair<long, int>> corpus_sizes();
+
+void register_dist_benchmarks();
+void register_fund_benchmarks();
+void register_host_benchmarks();
+
+} // namespace vok_bench
+
+#endif

@@ -1,0 +1,36 @@
+// The data every benchmark of a size shares: N rows of d values and one
+// query, drawn from a fixed seed so that the externals, the limit kernels and
+// the peer all see the same numbers. Values lie in [0.05, 1) and are rounded
+// to single precision, the precision of the host's float atoms, so that the
+// store holds exactly what the limit arrays hold.
+#ifndef VOK_BENCH_CORPUS_DATA_HPP
+#define VOK_BENCH_CORPUS_DATA_HPP
+
+#include "limit_kernels.hpp"
+
+#include <string>
+#include <vector>
+
+namespace vok_bench {
+
+struct CorpusData {
+    long n = 0;
+    int d = 0;
+    std::vector<double> rows;
+    std::vector<double> row_sum;
+    std::vector<double> row_norm;
+    std::vector<double> query;
+
+    Corpus view() const { return Corpus{rows.data(), row_sum.data(), row_norm.data(), n, d}; }
+};
+
+// The data of one size, made once and kept for the run.
+const CorpusData &corpus_data(long n, int d);
+
+// Writes rows_N_d.f64 and query_N_d.f64 (raw little-endian doubles) for each
+// size into dir, with manifest.json listing the sizes. False on any failure.
+bool write_corpus_files(const std::string &dir, const std::vector<std::pair<long, int>> &sizes);
+
+} // namespace vok_bench
+
+#endif

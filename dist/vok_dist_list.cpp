@@ -1,0 +1,132 @@
+// The "list" method: at the right inlet a keyed list to store under its int
+// key; at the left inlet the input, compared with every record by the measure
+// that "mode" selects, answered with every record's value out of the middle
+// outlet and then the closest record's key out of the left one.
+#include "vok_dist.h"
+
+#include <cmath>
+#include <cstdint>
+
+typedef void (*vok_dist_pass)(t_a_list *, t_vok_dist *);
+
+// Takes the atoms as the input, with its statistics. The buffer lives from
+// one input to the next and is resized only when the length changes; when it
+// cannot be, the previous input stays whole and false is given back.
+static bool vok_dist_take_input(t_vok_dist *x, long argc, const t_atom *argv) {
+    if (argc < 0 || argc > INT32_MAX) {
+        object_error((t_object *)x, "%s", vok_dist_memory_error);
+        return false;
+    }
+    const t_int32 m = argv ? (t_int32)argc : 0;
+    if (!x->input_values || m != x->input_count) {
+        double *values =
+            (double *)sysmem_resizeptr(x->input_values, (long)m * (long)sizeof(double));
+        if (!values) {
+            object_error((t_object *)x, "%s", vok_dist_memory_error);
+            return false;
+        }
+        x->input_values = values;
+        x->input_count = m;
+    }
+    double sum = 0.0, sum_sq = 0.0;
+    for (t_int32 i = 0; i < m; ++i) {
+        const double v = atom_getfloat(argv + i);
+        x->input_values[i] = v;
+        sum += v;
+        sum_sq += v * v;
+    }
+    x->input_sum = sum;
+    x->input_sum_sq = sum_sq;
+    x->input_norm = std::sqrt(sum_sq);
+    return true;
+}
+
+// The measure and the finder of a mode; any mode out of range is euclidian.
+static void vok_dist_passes(t_int32 mode, vok_dist_pass *measure, vok_dist_pass *finder) {
+    switch (mode) {
+    case 1:
+        *measure = a_list_compute_minkowsky;
+        *finder = a_list_find_minmax_minkey;
+        break;
+    case 2:
+        *measure = a_list_compute_cosine;
+        *finder = a_list_find_minmax_maxkey;
+        break;
+    case 3:
+        *measure = a_list_compute_covariance;
+        *finder = a_list_find_minmax_maxkey;
+        break;
+    case 4:
+        *measure = a_list_compute_kullback_liebler;
+        *finder = a_list_find_minmax_minkey;
+        break;
+    default:
+        *measure = a_list_compute_euclidian;
+        *finder = a_list_find_minmax_minkey;
+        break;
+    }
+}
+
+// The records' values as atoms, in store order. Written by a pass over the
+// store like the measure's: a walk from element to element would ask the
+// list to find its place again at every step.
+typedef struct _vok_dist_values_out {
+    t_atom *atoms;
+    long count;
+    long capacity;
+} t_vok_dist_values_out;
+
+static void a_list_write_dist(t_a_list *r, t_vok_dist_values_out *out) {
+    if (out->count < out->capacity) {
+        atom_setfloat(out->atoms + out->count++, r->dist);
+    }
+}
+
+// Matches the current input against the store. The key is copied before the
+// values go out: what runs downstream of the middle outlet may send this
+// object a new input, and the key that follows is still this search's.
+static void vok_dist_match(t_vok_dist *x) {
+    const t_atom_long n = linklist_getsize(x->store);
+    if (n < 1) {
+        return;
+    }
+    t_atom *values = nullptr;
+    if (n > vok_dist_outlet_capacity) {
+        object_error((t_object *)x, "too many stored lists to send their values: %ld, at most %ld",
+                     (long)n, vok_dist_outlet_capacity);
+    } else {
+        values = (t_atom *)sysmem_newptr((long)(n * (t_atom_long)sizeof(t_atom)));
+    }
+
+    vok_dist_pass measure, finder;
+    vok_dist_passes(x->mode, &measure, &finder);
+    linklist_funall(x->store, vok_dist_method(measure), x);
+    atom_setsym(&x->best_key, _sym_vok_dist_none);
+    x->search = VOK_DIST_SEARCH_START;
+    linklist_funall(x->store, vok_dist_method(finder), x);
+    t_atom best = x->best_key;
+
+    if (values) {
+        t_vok_dist_values_out out = {values, 0, (long)n};
+        linklist_funall(x->store, vok_dist_method(a_list_write_dist), &out);
+        outlet_atoms(x->out_dist, (short)out.count, values);
+        sysmem_freeptr(values);
+    }
+    outlet_atoms(x->out_key, 1, &best);
+}
+
+void vok_dist_list(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv) {
+    (void)s;
+    if (proxy_getinlet((t_object *)x) != 0) {
+        // A list without atoms has no key to read.
+        if (argc < 1 || !argv || atom_gettype(argv) != A_LONG) {
+            object_error((t_object *)x, "key must be an Integer or a Symbol!");
+            return;
+        }
+        vok_dist_store_keyed(x, argv, argc - 1, argv + 1);
+        return;
+    }
+    if (vok_dist_take_input(x, argc, argv)) {
+        vok_dist_match(x);
+    }
+}

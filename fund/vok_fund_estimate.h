@@ -1,0 +1,47 @@
+// The arithmetic of vok.fund over plain numbers and arrays, apart from the
+// host: a frequency as a note number on the pitch grid, the grid step that a
+// "grid" value asks for, the vote of one pair's candidates into the score
+// table, and the scan that elects the winning bin. The class (vok_fund.cpp)
+// reads the atoms, keeps the state and sends the result.
+#ifndef VOK_FUND_ESTIMATE_H
+#define VOK_FUND_ESTIMATE_H
+
+// Bin k of the score table stands for note number k / 4: notes 0 to 126.75.
+#define VOK_FUND_BINS 508
+#define VOK_FUND_BINS_PER_NOTE 4
+// A list is read as at most this many (frequency, amplitude) pairs.
+#define VOK_FUND_MAX_PAIRS 63
+// Each pair votes for the fundamentals of which it could be harmonic 1 to 7.
+#define VOK_FUND_DIVISORS 7
+// Semitones per unit of natural logarithm, as a fixed constant (12 / ln 2
+// worked out at run time differs in the eighth decimal).
+#define VOK_FUND_SEMITONES_PER_LOG 17.31234050465299
+
+// The note number of the frequency f (Hz) rounded to the nearest multiple of
+// grid (a step of 0.25 to 1 semitone), halves upward; inv_ref is 1 / the
+// frequency of note 69. A frequency that is zero, negative, NaN or infinite
+// (or whose ratio to the reference underflows to zero) has no logarithm: it
+// gives -HUGE_VAL, a note below every bound, and never reaches the integer
+// conversion.
+double vok_fund_note_on_grid(double f, double grid, double inv_ref);
+
+// The seven candidate notes of a single-precision frequency: f / h for h = 1
+// to 7, each quotient taken in single precision, on the grid.
+void vok_fund_candidates(float f, double grid, double inv_ref,
+                         double candidates[VOK_FUND_DIVISORS]);
+
+// Adds amplitude to the bin of each candidate with midimin <= note <= midimax.
+// A candidate whose bin lies past the table (note 127 or more) is dropped.
+void vok_fund_vote(double *scores, const double *candidates, long count, double amplitude,
+                   double midimin, double midimax);
+
+// The bin with the largest score, the lower one on a tie, scanning upward
+// from a best score of -1; -1 when no bin scores above -1.
+long vok_fund_best_bin(const double *scores, long nbins);
+
+// The grid step (0.25, 0.5, 0.75 or 1) that a "grid" value asks for, by the
+// fractional part of its magnitude; whole numbers give 1. A value that is not
+// finite asks for nothing: current comes back.
+double vok_fund_grid_step(double value, double current);
+
+#endif

@@ -1,0 +1,385 @@
+#include "runner.hpp"
+
+#include "host_testing.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace runner {
+
+// ---- printing -----------------------------------------------------------
+
+void Printer::line(const std::string &s) {
+    std::fputs(s.c_str(), out_);
+    std::fputc('\n', out_);
+}
+
+void Printer::out(const std::string &obj, long outlet, const t_symbol *sel, long argc,
+                  const t_atom *argv, const format::ObjectNamer &namer) {
+    line(json_ ? format::json_out(obj, outlet, sel, argc, argv, namer)
+               : format::text_out(obj, outlet, sel, argc, argv, namer));
+}
+
+void Printer::console(const std::string *obj, bool is_error, const std::string &text) {
+    line(json_ ? format::json_console(obj, is_error, text)
+               : format::text_console(obj, is_error, text));
+}
+
+void Printer::event(const std::string &type, const std::vector<JsonField> &fields,
+                    const std::string &text) {
+    if (!json_)
+        return line(format::one_line(text));
+    std::string s = "{\"type\":" + format::json_string(type);
+    for (const JsonField &f : fields)
+        s += "," + format::json_string(f.key) + ":" + f.json;
+    line(s + "}");
+}
+
+std::string Printer::json_number(double v) {
+    if (!std::isfinite(v))
+        return "null";
+    if (v == std::trunc(v) && std::fabs(v) < 1e15)
+        return std::to_string(static_cast<long long>(v));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+// ---- atoms ----------------------------------------------------------------
+
+std::vector<t_atom> atoms_of(const std::vector<script::Word> &words) {
+    std::vector<t_atom> atoms(words.size());
+    for (size_t i = 0; i < words.size(); ++i) {
+        const script::Word &w = words[i];
+        switch (w.kind) {
+        case script::Word::LONG:
+            atom_setlong(&atoms[i], w.l);
+            break;
+        case script::Word::FLOAT:
+            atom_setfloat(&atoms[i], w.f);
+            break;
+        case script::Word::SYMBOL:
+            atom_setsym(&atoms[i], gensym(w.s.c_str()));
+            break;
+        }
+    }
+    return atoms;
+}
+
+// ---- the session ------------------------------------------------------------
+
+Session::Session(Printer &printer) : printer_(printer) {
+    host::set_console_sink(this);
+    host::set_outlet_observer(this);
+}
+
+Session::~Session() {
+    host::set_outlet_observer(nullptr);
+    host::set_console_sink(nullptr);
+}
+
+int Session::run(std::istream &in) {
+    for (const Hook &h : hooks().start)
+        h(*this);
+    std::string text;
+    long n = 0;
+    while (std::getline(in, text))
+        run_line(++n, text);
+    line_ = 0;
+    for (const Hook &h : hooks().finish)
+        h(*this);
+    free_all();
+    printer_.flush();
+    return failed_ ? 1 : 0;
+}
+
+void Session::run_line(long n, const std::string &text) {
+    line_ = n;
+    script::Parsed p = script::parse_line(text);
+    if (!p.ok) {
+        line_error(p.error);
+    } else {
+        const script::Command &c = p.command;
+        switch (c.kind) {
+        case script::Command::EMPTY:
+            break;
+        case script::Command::NEW:
+            run_new(c);
+            break;
+        case script::Command::SEND:
+            run_send(c);
+            break;
+        case script::Command::CONNECT:
+            run_connect(c);
+            break;
+        case script::Command::FREE:
+            run_free(c);
+            break;
+        case script::Command::DBLCLICK:
+            run_dblclick(c);
+            break;
+        case script::Command::WAIT:
+            host_advance(c.ms);
+            break;
+        case script::Command::ATTRS:
+            run_attrs(c);
+            break;
+        case script::Command::OTHER:
+            run_other(c);
+            break;
+        }
+    }
+    host_drain_queue();
+    printer_.flush();
+}
+
+t_object *Session::box(const std::string &name) const {
+    auto it = boxes_.find(name);
+    return it == boxes_.end() ? nullptr : it->second;
+}
+
+const std::string *Session::box_name(const t_object *obj) const {
+    auto it = names_.find(obj);
+    if (it != names_.end())
+        return &it->second;
+    // The box being made by "new" speaks before it has a name.
+    if (obj && pending_name_ && object_isvalid(obj)) {
+        t_symbol *cls = object_classname(obj);
+        if (cls && *pending_class_ == cls->s_name)
+            return pending_name_;
+    }
+    return nullptr;
+}
+
+std::string Session::name_of(const t_object *obj) const {
+    if (const std::string *name = box_name(obj))
+        return *name;
+    t_symbol *cls = obj && object_isvalid(obj) ? object_classname(obj) : nullptr;
+    return cls ? cls->s_name : "object";
+}
+
+void Session::line_error(const std::string &text) {
+    failed_ = true;
+    printer_.console(nullptr, true, "line " + std::to_string(line_) + ": " + text);
+}
+
+void Session::line(t_object *obj, bool is_error, const std::string &text) {
+    if (!obj)
+        return printer_.console(nullptr, is_error, text);
+    std::string name = name_of(obj);
+    printer_.console(&name, is_error, text);
+}
+
+void Session::message(t_object *obj, long outlet, t_symbol *sel, long argc, const t_atom *argv) {
+    printer_.out(name_of(obj), outlet, sel, argc, argv,
+                 [this](const t_object *o) { return name_of(o); });
+}
+
+t_object *Session::need_box(const std::string &name) {
+    t_object *b = box(name);
+    if (!b)
+        line_error("no box named \"" + name + "\"");
+    return b;
+}
+
+void Session::run_new(const script::Command &c) {
+    if (box(c.name))
+        return line_error("a box named \"" + c.name + "\" exists already");
+    std::vector<t_atom> args = atoms_of(c.atoms);
+    pending_name_ = &c.name;
+    pending_class_ = &c.class_name;
+    t_object *b = host::new_box(c.class_name, static_cast<long>(args.size()), args.data());
+    pending_name_ = nullptr;
+    pending_class_ = nullptr;
+    // The host has said why on the console when there is no box.
+    if (!b)
+        return;
+    boxes_[c.name] = b;
+    names_[b] = c.name;
+    order_.push_back(c.name);
+}
+
+void Session::run_send(const script::Command &c) {
+    t_object *b = need_box(c.name);
+    if (!b)
+        return;
+    if (c.inlet >= inlet_count(b))
+        return line_error("\"" + c.name + "\" has no inlet " + std::to_string(c.inlet));
+    std::vector<t_atom> atoms = atoms_of(c.atoms);
+    // The selector as Max reads a message: a leading symbol, else what the
+    // numbers make.
+    t_symbol *sel;
+    const t_atom *argv = atoms.data();
+    long argc = static_cast<long>(atoms.size());
+    if (argc == 0) {
+        sel = gensym("bang");
+    } else if (atoms[0].a_type == A_SYM) {
+        sel = atoms[0].a_w.w_sym;
+        ++argv;
+        --argc;
+    } else if (argc == 1) {
+        sel = gensym(atoms[0].a_type == A_LONG ? "int" : "float");
+    } else {
+        sel = gensym("list");
+    }
+    object_deliver(b, c.inlet, sel, argc, argc ? argv : nullptr);
+}
+
+void Session::run_connect(const script::Command &c) {
+    t_object *src = need_box(c.name);
+    if (!src)
+        return;
+    t_object *dst = need_box(c.name2);
+    if (!dst)
+        return;
+    if (c.outlet >= outlet_count(src))
+        return line_error("\"" + c.name + "\" has no outlet " + std::to_string(c.outlet));
+    if (c.inlet >= inlet_count(dst))
+        return line_error("\"" + c.name2 + "\" has no inlet " + std::to_string(c.inlet));
+    if (host_connect(src, c.outlet, dst, c.inlet) != MAX_ERR_NONE)
+        line_error("cannot connect \"" + c.name + "\" to \"" + c.name2 + "\"");
+}
+
+void Session::run_free(const script::Command &c) {
+    t_object *b = need_box(c.name);
+    if (!b)
+        return;
+    // The name goes after the box: the destructor's own lines still use it.
+    std::string name = c.name;
+    object_free(b);
+    boxes_.erase(name);
+    names_.erase(b);
+    for (auto it = order_.begin(); it != order_.end(); ++it)
+        if (*it == name) {
+            order_.erase(it);
+            break;
+        }
+}
+
+void Session::run_dblclick(const script::Command &c) {
+    t_object *b = need_box(c.name);
+    if (!b)
+        return;
+    // As in a locked patcher: a box without a "dblclick" method ignores it.
+    t_symbol *s = gensym("dblclick");
+    if (class_getmethod(object_class(b), s))
+        object_method(b, s);
+}
+
+namespace {
+
+// The atoms of an attribute of an attribute as text ("" when absent).
+std::string meta_text(t_class *c, t_symbol *attr, const char *meta, long *count) {
+    const t_atom *av = nullptr;
+    *count = class_attr_getattr(c, attr, gensym(meta), &av);
+    return *count > 0 ? format::text_atoms(*count, av) : std::string();
+}
+
+std::string meta_json(t_class *c, t_symbol *attr, const char *meta, bool as_text) {
+    const t_atom *av = nullptr;
+    long n = class_attr_getattr(c, attr, gensym(meta), &av);
+    if (n <= 0)
+        return "null";
+    return as_text ? format::json_string(format::text_atoms(n, av)) : format::json_atoms(n, av);
+}
+
+} // namespace
+
+void Session::run_attrs(const script::Command &c) {
+    t_object *b = need_box(c.name);
+    if (!b)
+        return;
+    t_class *cls = object_class(b);
+    long count = 0;
+    t_symbol **names = nullptr;
+    if (object_attr_getnames(b, &count, &names) != MAX_ERR_NONE)
+        count = 0;
+    for (long i = 0; i < count; ++i) {
+        t_symbol *attr = names[i];
+        long ac = 0;
+        t_atom *av = nullptr;
+        if (object_attr_getvalueof(b, attr, &ac, &av) != MAX_ERR_NONE)
+            ac = 0;
+        bool enabled = !object_attr_getdisabled(b, attr);
+        namespace f = format;
+        if (printer_.json()) {
+            printer_.event("attr",
+                           {{"obj", f::json_string(c.name)},
+                            {"attr", f::json_string(attr->s_name)},
+                            {"value", f::json_atoms(ac, av)},
+                            {"style", meta_json(cls, attr, "style", true)},
+                            {"label", meta_json(cls, attr, "label", true)},
+                            {"enumvals", meta_json(cls, attr, "enumvals", false)},
+                            {"default", meta_json(cls, attr, "default", false)},
+                            {"enabled", enabled ? "true" : "false"}},
+                           "");
+        } else {
+            std::string text = c.name + " @" + attr->s_name + ": " + f::text_atoms(ac, av) + " [";
+            long n = 0;
+            for (const char *meta : {"style", "label", "enumvals", "default"}) {
+                std::string value = meta_text(cls, attr, meta, &n);
+                if (n > 0)
+                    text += std::string(meta) + ": " + value + ", ";
+            }
+            text += enabled ? "enabled]" : "disabled]";
+            printer_.event("attr", {}, text);
+        }
+        sysmem_freeptr(av);
+    }
+    sysmem_freeptr(names);
+}
+
+void Session::run_other(const script::Command &c) {
+    const CommandSpec *spec = find_command(c.word);
+    if (!spec)
+        return line_error("unknown command \"" + c.word + "\"");
+    spec->run(*this, c.atoms);
+}
+
+void Session::free_all() {
+    // In the order the boxes were made, as a patcher frees them.
+    std::vector<std::string> order = order_;
+    for (const std::string &name : order) {
+        t_object *b = box(name);
+        if (!b)
+            continue;
+        object_free(b);
+        boxes_.erase(name);
+        names_.erase(b);
+    }
+    order_.clear();
+    host_drain_queue();
+}
+
+// ---- extension points ---------------------------------------------------
+
+Hooks &hooks() {
+    static Hooks h;
+    return h;
+}
+
+Registration::Registration(CommandSpec c) {
+    hooks().commands.push_back(std::move(c));
+}
+Registration::Registration(OptionSpec o) {
+    hooks().options.push_back(std::move(o));
+}
+Registration::Registration(Hook h, bool at_finish) {
+    (at_finish ? hooks().finish : hooks().start).push_back(std::move(h));
+}
+
+const CommandSpec *find_command(const std::string &word) {
+    for (const CommandSpec &c : hooks().commands)
+        if (c.word == word)
+            return &c;
+    return nullptr;
+}
+
+const OptionSpec *find_option(const std::string &name) {
+    for (const OptionSpec &o : hooks().options)
+        if (o.name == name)
+            return &o;
+    return nullptr;
+}
+
+} // namespace runner

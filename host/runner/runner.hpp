@@ -1,0 +1,195 @@
+// vokhost: loads externals as bundles and drives them from a script, one
+// command a line (script.hpp has the language, format.hpp the output).
+//
+//   vokhost [--json] [--path DIR]... [SCRIPT]       (stdin without SCRIPT)
+//
+// Built-in commands: new, send, connect, free, dblclick, wait, attrs. Every
+// event (a message leaving an outlet, a console line, a script error, ...)
+// prints as one line on stdout, in the order it happens. A malformed line, or
+// one naming a box or an inlet that does not exist, prints an error event
+// "line N: ..." (obj null) and the script goes on; the exit status is then 1,
+// else 0 (2 for a bad command line or an unreadable script). When the script
+// ends, the boxes still standing are freed in the order they were made, as
+// closing a patcher does.
+//
+// Extending the runner from a file of its own
+// -------------------------------------------
+// Another file of host/runner/ (window_commands.cpp adds the window commands)
+// registers commands, options and hooks with static Registration objects;
+// the runner sees them before main starts, without its own files changing:
+//
+//   namespace {
+//   runner::Registration windows_command{runner::CommandSpec{
+//       "windows", "windows",
+//       [](runner::Session &s, const std::vector<script::Word> &args) {
+//           if (!args.empty())
+//               return s.line_error("usage: windows");
+//           s.printer().event("window", {{"title", format::json_string(t)}}, "window: " + t);
+//       }}};
+//   runner::Registration display_option{runner::OptionSpec{
+//       "--display", "X,Y,W,H", "the primary display's work area",
+//       [](const std::string &value, std::string *error) { ...; return true; }}};
+//   runner::Registration window_events{runner::Hook(
+//       [](runner::Session &s) { host::set_window_sink(...); })};  // a start hook
+//   }
+//
+// - A command gets the words after its command word, typed as box text types
+//   them (script::Word). It reports a bad use with Session::line_error, which
+//   prints the error event naming the line and makes the exit status 1.
+// - An option has a value when value_name is not empty ("--display X,Y,W,H" or
+//   "--display=X,Y,W,H"); apply runs while the command line is read, before
+//   any bundle loads, and gives false with a reason to refuse it (exit 2).
+// - Start hooks run once the session exists, before the first line (install a
+//   host sink there); finish hooks run after the last line, before the boxes
+//   are freed (uninstall it there).
+// - Printer::event prints any other kind of event: in JSON mode
+//   {"type":TYPE,KEY:VALUE,...} with each VALUE already JSON (format.hpp's
+//   json_string, json_float, json_atoms, or Printer::json_number), in text mode
+//   the text line given.
+#ifndef VOKHOST_RUNNER_HPP
+#define VOKHOST_RUNNER_HPP
+
+#include "format.hpp"
+#include "script.hpp"
+
+#include "host_api.h"
+#include "host_embed.hpp"
+
+#include <cstdio>
+#include <functional>
+#include <istream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+// One field of a JSON event: its key and its value, already JSON.
+struct JsonField {
+    std::string key;
+    std::string json;
+};
+
+// Prints events, one a line, in the session's mode.
+class Printer {
+  public:
+    Printer(bool json, std::FILE *out) : json_(json), out_(out) {}
+    bool json() const { return json_; }
+
+    void out(const std::string &obj, long outlet, const t_symbol *sel, long argc,
+             const t_atom *argv, const format::ObjectNamer &namer = nullptr);
+    // obj null: the host's own line.
+    void console(const std::string *obj, bool is_error, const std::string &text);
+    void event(const std::string &type, const std::vector<JsonField> &fields,
+               const std::string &text);
+    void flush() { std::fflush(out_); }
+
+    static std::string json_number(double v); // a JSON number of a double (rects, times)
+
+  private:
+    void line(const std::string &s);
+    bool json_;
+    std::FILE *out_;
+};
+
+// A run of a script: the boxes by name, the printer, the line being run. It
+// is the host's console sink and outlet observer while it lives.
+class Session : public host::ConsoleSink, public host::OutletObserver {
+  public:
+    explicit Session(Printer &printer);
+    ~Session() override;
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    Printer &printer() { return printer_; }
+
+    // Runs every line of in, then the finish hooks, then frees the boxes.
+    // Gives the exit status: 1 when a line failed, else 0.
+    int run(std::istream &in);
+    // Runs one line (numbered n), then drains the main thread's queue.
+    void run_line(long n, const std::string &line);
+
+    // The box of that name, or null.
+    t_object *box(const std::string &name) const;
+    // The name of a box of the script; null for any other object.
+    const std::string *box_name(const t_object *obj) const;
+    // The name events give an object: its box name, else its class name.
+    std::string name_of(const t_object *obj) const;
+
+    // Prints "line N: text" as an error event of the host and fails the run.
+    void line_error(const std::string &text);
+    long line_number() const { return line_; }
+    bool failed() const { return failed_; }
+
+    // host::ConsoleSink, host::OutletObserver
+    void line(t_object *obj, bool is_error, const std::string &text) override;
+    void message(t_object *obj, long outlet, t_symbol *sel, long argc, const t_atom *argv) override;
+
+  private:
+    void run_new(const script::Command &c);
+    void run_send(const script::Command &c);
+    void run_connect(const script::Command &c);
+    void run_free(const script::Command &c);
+    void run_dblclick(const script::Command &c);
+    void run_attrs(const script::Command &c);
+    void run_other(const script::Command &c);
+    t_object *need_box(const std::string &name);
+    void free_all();
+
+    Printer &printer_;
+    std::map<std::string, t_object *> boxes_;
+    std::map<const t_object *, std::string> names_;
+    std::vector<std::string> order_; // box names in the order they were made
+    // While "new NAME" runs, the instance is not known yet: what its
+    // constructor prints is told by its class.
+    const std::string *pending_name_ = nullptr;
+    const std::string *pending_class_ = nullptr;
+    long line_ = 0;
+    bool failed_ = false;
+};
+
+// Atoms of words, symbols made with gensym.
+std::vector<t_atom> atoms_of(const std::vector<script::Word> &words);
+
+// ---- extension points -------------------------------------------------
+
+using CommandFn = std::function<void(Session &, const std::vector<script::Word> &)>;
+struct CommandSpec {
+    std::string word;  // the command word
+    std::string usage; // how it is written, for --help
+    CommandFn run;
+};
+
+using OptionFn = std::function<bool(const std::string &value, std::string *error)>;
+struct OptionSpec {
+    std::string name;       // "--display"
+    std::string value_name; // "X,Y,W,H"; empty for a flag
+    std::string help;
+    OptionFn apply;
+};
+
+using Hook = std::function<void(Session &)>;
+
+struct Hooks {
+    std::vector<CommandSpec> commands;
+    std::vector<OptionSpec> options;
+    std::vector<Hook> start;
+    std::vector<Hook> finish;
+};
+// Everything registered so far.
+Hooks &hooks();
+
+// Registers at static initialisation; a start hook by default, a finish hook
+// with at_finish.
+struct Registration {
+    explicit Registration(CommandSpec c);
+    explicit Registration(OptionSpec o);
+    explicit Registration(Hook h, bool at_finish = false);
+};
+
+const CommandSpec *find_command(const std::string &word);
+const OptionSpec *find_option(const std::string &name);
+
+} // namespace runner
+
+#endif

@@ -1,0 +1,79 @@
+// Inlets: proxies, the objects that make inlets 1 and more of their owner,
+// and the inlet of the delivery running now.
+#include "host_internal.hpp"
+
+namespace {
+
+using namespace host::detail;
+
+void proxy_free(Proxy *p) {
+    t_object *owner = p->owner;
+    if (!object_live(owner))
+        return;
+    host_object *h = owner->o_host;
+    for (long i = 0; i < h->proxies.size; ++i)
+        if (h->proxies.data[i] == p) {
+            h->proxies.erase_at(i);
+            break;
+        }
+    disconnect_inlet(owner, p->id);
+}
+
+t_class *proxy_class() {
+    static t_class *c =
+        make_host_class("proxy", sizeof(Proxy), nullptr, 0, as_method(proxy_free), nullptr);
+    return c;
+}
+
+} // namespace
+
+namespace host {
+namespace detail {
+
+Proxy *find_proxy(const t_object *x, long id) {
+    const host_object *h = x->o_host;
+    for (long i = 0; i < h->proxies.size; ++i)
+        if (h->proxies.data[i]->id == id)
+            return h->proxies.data[i];
+    return nullptr;
+}
+
+} // namespace detail
+} // namespace host
+
+void *proxy_new(void *x, long id, t_int32 *stuffloc) {
+    if (!object_live(x))
+        return nullptr;
+    auto *owner = static_cast<t_object *>(x);
+    if (id < 1 || find_proxy(owner, id)) {
+        console_printf(owner, true, "proxy_new: inlet %ld cannot be made", id);
+        return nullptr;
+    }
+    auto *p = static_cast<Proxy *>(object_alloc(proxy_class()));
+    if (!p)
+        return nullptr;
+    p->owner = owner;
+    p->id = id;
+    p->stuffloc = stuffloc;
+    if (!owner->o_host->proxies.push(p)) {
+        p->owner = nullptr; // not entered: nothing to take back
+        free_object(p);
+        return nullptr;
+    }
+    return p;
+}
+
+long proxy_getinlet(t_object *x) {
+    return x && x->o_host ? x->o_host->inlet : 0;
+}
+
+long inlet_count(t_object *x) {
+    if (!object_live(x))
+        return 0;
+    long highest = 0;
+    const host_object *h = x->o_host;
+    for (long i = 0; i < h->proxies.size; ++i)
+        if (h->proxies.data[i]->id > highest)
+            highest = h->proxies.data[i]->id;
+    return highest + 1;
+}

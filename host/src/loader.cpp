@@ -1,0 +1,143 @@
+// Bundles: NAME.mxo/NAME.so with its resources/ beside it, found by name on
+// the search path, loaded once each with a symbol scope of its own, and its
+// main called as the main thread with a module reference.
+#include "host_internal.hpp"
+
+#include <dlfcn.h>
+#include <map>
+#include <sys/stat.h>
+#include <unordered_set>
+
+namespace {
+
+using namespace host::detail;
+
+std::vector<std::string> &paths() {
+    static auto *p = new std::vector<std::string>;
+    return *p;
+}
+
+// Every bundle loaded, by class name; never unloaded.
+std::map<std::string, Module *> &modules() {
+    static auto *m = new std::map<std::string, Module *>;
+    return *m;
+}
+
+std::unordered_set<const void *> &module_refs() {
+    static auto *r = new std::unordered_set<const void *>;
+    return *r;
+}
+
+bool regular_file(const std::string &path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Loads the bundle at dir and runs its main; false (with a console error)
+// when it cannot be loaded.
+bool load_bundle(const std::string &name, const std::string &dir) {
+    std::string bundle = dir + "/" + name + ".mxo";
+    std::string so = bundle + "/" + name + ".so";
+    dlerror();
+    void *handle = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char *why = dlerror();
+        console_printf(nullptr, true, "could not load \"%s\": %s", name.c_str(),
+                       why ? why : "unknown reason");
+        return false;
+    }
+    void *entry = dlsym(handle, "main");
+    if (!entry) {
+        console_printf(nullptr, true, "could not load \"%s\": the bundle has no main",
+                       name.c_str());
+        dlclose(handle);
+        return false;
+    }
+    auto *m = new Module{name, bundle, bundle + "/resources/", so, handle};
+    modules()[name] = m;
+    module_refs().insert(m);
+    RoleScope scope(HOST_THREAD_MAIN);
+    int rc = reinterpret_cast<int (*)(void *)>(entry)(m);
+    if (rc != 0)
+        console_printf(nullptr, true, "\"%s\": main gave %d", name.c_str(), rc);
+    return true;
+}
+
+} // namespace
+
+namespace host {
+namespace detail {
+
+bool is_plain_name(const std::string &name) {
+    return !name.empty() && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find("..") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+const Module *module_of(const void *ref) {
+    return ref && module_refs().count(ref) ? static_cast<const Module *>(ref) : nullptr;
+}
+
+std::string module_resource_path(const void *ref, const char *resource, const char *suffix) {
+    const Module *m = module_of(ref);
+    if (!m || !resource || !is_plain_name(resource))
+        return std::string();
+    std::string s = suffix ? suffix : "";
+    if (s.find('/') != std::string::npos || s.find('\\') != std::string::npos)
+        return std::string();
+    return m->resources_dir + resource + s;
+}
+
+} // namespace detail
+
+void set_search_path(const std::vector<std::string> &dirs) {
+    paths() = dirs;
+}
+
+const std::vector<std::string> &search_path() {
+    return paths();
+}
+
+t_class *find_box_class(const std::string &name) {
+    if (!is_plain_name(name)) {
+        console_printf(nullptr, true,
+                       "refused class name \"%s\": it may not hold \"/\", \"\\\" or \"..\"",
+                       name.c_str());
+        return nullptr;
+    }
+    t_symbol *box = common().s_box;
+    t_symbol *cname = gensym(name.c_str());
+    if (t_class *c = class_findbyname(box, cname))
+        return c;
+    if (!modules().count(name)) {
+        bool found = false;
+        for (const std::string &dir : paths())
+            if (regular_file(dir + "/" + name + ".mxo/" + name + ".so")) {
+                found = true;
+                if (!load_bundle(name, dir))
+                    return nullptr;
+                break;
+            }
+        if (!found) {
+            console_printf(nullptr, true, "no such object \"%s\"", name.c_str());
+            return nullptr;
+        }
+        if (t_class *c = class_findbyname(box, cname))
+            return c;
+    }
+    console_printf(nullptr, true, "bundle \"%s\" registers no box class \"%s\"", name.c_str(),
+                   name.c_str());
+    return nullptr;
+}
+
+t_object *new_box(const std::string &classname, long argc, const t_atom *argv) {
+    t_class *c = find_box_class(classname);
+    if (!c)
+        return nullptr;
+    auto *x = static_cast<t_object *>(construct(c, c->name, argc, argv));
+    if (!x)
+        console_printf(nullptr, true, "could not create \"%s\"", classname.c_str());
+    return x;
+}
+
+} // namespace host

@@ -1,0 +1,171 @@
+// Memory: the host's counted allocator, the sysmem_* functions and the test
+// controls over them (counter and fault injection).
+#include "host_internal.hpp"
+
+#include <cstdlib>
+
+namespace {
+
+// Each block carries its size and a mark, 16 bytes so the user part keeps
+// malloc's alignment.
+struct BlockHeader {
+    uint64_t size;
+    uint64_t mark;
+};
+static_assert(sizeof(BlockHeader) == 16, "block header keeps 16-byte alignment");
+
+constexpr uint64_t BLOCK_LIVE = 0x766f6b626c6f636bull;      // counted
+constexpr uint64_t BLOCK_PERMANENT = 0x766f6b7065726d61ull; // lives for the process
+constexpr uint64_t BLOCK_FREED = 0x766f6b6672656564ull;
+
+t_host_memory_stats stats;
+long fail_countdown = 0; // the nth attempt from now fails (0: off)
+bool fail_persistent = false;
+bool failing = false; // persistent failure in force
+
+// Counts an attempt and tells whether it is made to fail.
+bool attempt_fails() {
+    ++stats.total_allocations;
+    if (!failing && fail_countdown > 0 && --fail_countdown == 0) {
+        if (fail_persistent)
+            failing = true;
+        ++stats.failed_allocations;
+        return true;
+    }
+    if (failing) {
+        ++stats.failed_allocations;
+        return true;
+    }
+    return false;
+}
+
+BlockHeader *header_of(const void *p) {
+    return reinterpret_cast<BlockHeader *>(const_cast<char *>(static_cast<const char *>(p)) -
+                                           sizeof(BlockHeader));
+}
+
+} // namespace
+
+namespace host {
+namespace detail {
+
+void *mem_alloc(size_t size, bool clear) {
+    if (size > (size_t(1) << 48) || attempt_fails())
+        return nullptr;
+    void *raw = clear ? std::calloc(1, sizeof(BlockHeader) + size)
+                      : std::malloc(sizeof(BlockHeader) + size);
+    if (!raw) {
+        ++stats.failed_allocations;
+        return nullptr;
+    }
+    auto *h = static_cast<BlockHeader *>(raw);
+    h->size = size;
+    h->mark = BLOCK_LIVE;
+    ++stats.live_blocks;
+    stats.live_bytes += long(size);
+    return h + 1;
+}
+
+void *mem_resize(void *block, size_t size) {
+    if (!block)
+        return mem_alloc(size, false);
+    BlockHeader *h = header_of(block);
+    if (size > (size_t(1) << 48) || attempt_fails())
+        return nullptr;
+    uint64_t old = h->size;
+    uint64_t mark = h->mark;
+    void *raw = std::realloc(h, sizeof(BlockHeader) + size);
+    if (!raw) {
+        ++stats.failed_allocations;
+        return nullptr;
+    }
+    h = static_cast<BlockHeader *>(raw);
+    h->size = size;
+    if (mark == BLOCK_LIVE)
+        stats.live_bytes += long(size) - long(old);
+    return h + 1;
+}
+
+void mem_free(void *block) {
+    if (!block)
+        return;
+    BlockHeader *h = header_of(block);
+    if (h->mark == BLOCK_LIVE) {
+        --stats.live_blocks;
+        stats.live_bytes -= long(h->size);
+    }
+    h->mark = BLOCK_FREED;
+    std::free(h);
+}
+
+size_t mem_size(const void *block) {
+    return block ? size_t(header_of(block)->size) : 0;
+}
+
+bool mem_is_block(const void *p) {
+    if (!p)
+        return false;
+    uint64_t m = header_of(p)->mark;
+    return m == BLOCK_LIVE || m == BLOCK_PERMANENT;
+}
+
+void mem_make_permanent(void *block) {
+    BlockHeader *h = header_of(block);
+    if (h->mark != BLOCK_LIVE)
+        return;
+    h->mark = BLOCK_PERMANENT;
+    --stats.live_blocks;
+    stats.live_bytes -= long(h->size);
+}
+
+} // namespace detail
+} // namespace host
+
+using namespace host::detail;
+
+t_ptr sysmem_newptr(long size) {
+    if (size < 0)
+        return nullptr;
+    return mem_alloc(size_t(size), false);
+}
+
+t_ptr sysmem_newptrclear(long size) {
+    if (size < 0)
+        return nullptr;
+    return mem_alloc(size_t(size), true);
+}
+
+t_ptr sysmem_resizeptr(void *ptr, long newsize) {
+    if (newsize < 0)
+        return nullptr;
+    if (ptr && !mem_is_block(ptr)) {
+        console_line(nullptr, true, "sysmem_resizeptr: not a block of this host");
+        return nullptr;
+    }
+    return mem_resize(ptr, size_t(newsize));
+}
+
+void sysmem_freeptr(void *ptr) {
+    if (!ptr)
+        return;
+    if (!mem_is_block(ptr)) {
+        console_line(nullptr, true, "sysmem_freeptr: not a block of this host");
+        return;
+    }
+    mem_free(ptr);
+}
+
+long sysmem_ptrsize(void *ptr) {
+    return mem_is_block(ptr) ? long(mem_size(ptr)) : 0;
+}
+
+void host_memory_stats(t_host_memory_stats *s) {
+    if (s)
+        *s = stats;
+}
+
+void host_memory_fail_nth(long n, int persistent) {
+    fail_countdown = n > 0 ? n : 0;
+    fail_persistent = n > 0 && persistent;
+    failing = false;
+}

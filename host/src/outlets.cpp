@@ -1,0 +1,272 @@
+// Outlets and patch cords: sending is depth-first, each cord in the order it
+// was made. A cord removed while its outlet is sending (its receiver freed,
+// say) is marked and swept afterwards, so the walk never meets freed memory.
+#include "host_internal.hpp"
+
+namespace {
+
+using namespace host::detail;
+
+host::OutletObserver *observer = nullptr;
+
+void unlink_incoming(Cord *c) {
+    host_object *h = c->dst->o_host;
+    if (c->in_prev)
+        c->in_prev->in_next = c->in_next;
+    else
+        h->incoming = c->in_next;
+    if (c->in_next)
+        c->in_next->in_prev = c->in_prev;
+    c->in_prev = c->in_next = nullptr;
+    c->dst = nullptr;
+}
+
+// Frees the removed cords of an outlet that is not sending.
+void sweep(outlet *o) {
+    Cord **link = &o->cords;
+    while (*link) {
+        Cord *c = *link;
+        if (!c->dst) {
+            *link = c->next;
+            mem_free(c);
+        } else {
+            link = &c->next;
+        }
+    }
+    o->dirty = false;
+}
+
+void remove_cord(Cord *c) {
+    if (c->dst)
+        unlink_incoming(c);
+    outlet *o = c->src;
+    if (o->sending > 0)
+        o->dirty = true;
+    else
+        sweep(o);
+}
+
+outlet *outlet_at(t_object *x, long index) {
+    outlet *o = x->o_outlet;
+    for (long i = 0; o && i < index; ++i)
+        o = o->next;
+    return index < 0 ? nullptr : o;
+}
+
+} // namespace
+
+namespace host {
+namespace detail {
+
+OutletObserver *outlet_observer() {
+    return observer;
+}
+
+long outlet_index(const t_outlet *o) {
+    long i = 0;
+    for (const outlet *p = o->owner->o_outlet; p && p != o; p = p->next)
+        ++i;
+    return i;
+}
+
+void disconnect_all(t_object *x) {
+    for (outlet *o = x->o_outlet; o; o = o->next)
+        for (Cord *c = o->cords; c; c = c->next)
+            if (c->dst)
+                unlink_incoming(c);
+    for (outlet *o = x->o_outlet; o; o = o->next) {
+        if (o->sending > 0)
+            o->dirty = true;
+        else
+            sweep(o);
+    }
+    while (x->o_host->incoming)
+        remove_cord(x->o_host->incoming);
+}
+
+void disconnect_inlet(t_object *x, long inlet) {
+    Cord *c = x->o_host->incoming;
+    while (c) {
+        Cord *next = c->in_next;
+        if (c->inlet == inlet)
+            remove_cord(c);
+        c = next;
+    }
+}
+
+void release_outlets(t_object *x) {
+    outlet *o = x->o_outlet;
+    while (o) {
+        outlet *next = o->next;
+        for (Cord *c = o->cords; c;) {
+            Cord *cn = c->next;
+            if (c->dst)
+                unlink_incoming(c);
+            mem_free(c);
+            c = cn;
+        }
+        mem_free(o);
+        o = next;
+    }
+    x->o_outlet = nullptr;
+}
+
+void outlet_send(t_outlet *o, t_symbol *sel, long argc, const t_atom *argv) {
+    if (!o)
+        return;
+    t_object *owner = o->owner;
+    host_object *h = owner->o_host;
+    if (h->dead)
+        return;
+    if (argc < 0 || !argv)
+        argc = 0;
+    if (observer)
+        observer->message(owner, outlet_index(o), sel, argc, argv);
+    if (!o->cords)
+        return;
+    hold(owner);
+    ++o->sending;
+    for (Cord *c = o->cords; c; c = c->next) {
+        if (!c->dst)
+            continue;
+        object_deliver(c->dst, c->inlet, sel, argc, argv);
+        if (h->dead)
+            break; // the sender went: its outlets go with it
+    }
+    if (--o->sending == 0 && o->dirty)
+        sweep(o);
+    drop(owner);
+}
+
+} // namespace detail
+
+void set_outlet_observer(OutletObserver *o) {
+    observer = o;
+}
+
+} // namespace host
+
+t_outlet *outlet_new(void *x, const char *type) {
+    (void)type;
+    if (!object_live(x))
+        return nullptr;
+    auto *owner = static_cast<t_object *>(x);
+    auto *o = static_cast<outlet *>(mem_alloc(sizeof(outlet), true));
+    if (!o)
+        return nullptr;
+    o->owner = owner;
+    o->next = owner->o_outlet; // each new outlet stands left of those before
+    owner->o_outlet = o;
+    return o;
+}
+
+t_outlet *outlet_next(t_outlet *o) {
+    return o ? o->next : nullptr;
+}
+
+long outlet_count(t_object *x) {
+    long n = 0;
+    if (object_live(x))
+        for (outlet *o = x->o_outlet; o; o = o->next)
+            ++n;
+    return n;
+}
+
+void *outlet_atoms(t_outlet *o, short argc, t_atom *argv) {
+    const t_common_symbols_table &cs = common();
+    if (argc <= 0 || !argv) {
+        outlet_send(o, cs.s_bang, 0, nullptr);
+        return nullptr;
+    }
+    switch (argv[0].a_type) {
+    case A_LONG:
+        outlet_send(o, argc == 1 ? cs.s_int : cs.s_list, argc, argv);
+        break;
+    case A_FLOAT:
+        outlet_send(o, argc == 1 ? cs.s_float : cs.s_list, argc, argv);
+        break;
+    case A_SYM:
+        outlet_send(o, argv[0].a_w.w_sym, argc - 1, argv + 1);
+        break;
+    default:
+        outlet_send(o, cs.s_list, argc, argv);
+        break;
+    }
+    return nullptr;
+}
+
+void *outlet_list(t_outlet *o, t_symbol *s, short argc, t_atom *argv) {
+    (void)s;
+    // A list begins with a number; one that begins with a symbol is that
+    // message.
+    if (argc > 0 && argv && argv[0].a_type == A_SYM)
+        outlet_send(o, argv[0].a_w.w_sym, argc - 1, argv + 1);
+    else
+        outlet_send(o, common().s_list, argc, argv);
+    return nullptr;
+}
+
+void *outlet_anything(t_outlet *o, t_symbol *s, short argc, t_atom *argv) {
+    outlet_send(o, s ? s : common().s_nothing, argc, argv);
+    return nullptr;
+}
+
+void *outlet_bang(t_outlet *o) {
+    outlet_send(o, common().s_bang, 0, nullptr);
+    return nullptr;
+}
+
+void *outlet_int(t_outlet *o, t_atom_long v) {
+    t_atom a;
+    atom_setlong(&a, v);
+    outlet_send(o, common().s_int, 1, &a);
+    return nullptr;
+}
+
+void *outlet_float(t_outlet *o, double v) {
+    t_atom a;
+    atom_setfloat(&a, v);
+    outlet_send(o, common().s_float, 1, &a);
+    return nullptr;
+}
+
+t_max_err host_connect(t_object *src, long outlet_no, t_object *dst, long inlet) {
+    if (!object_live(src) || !object_live(dst))
+        return MAX_ERR_INVALID_PTR;
+    outlet *o = outlet_at(src, outlet_no);
+    if (!o || inlet < 0 || (inlet > 0 && !find_proxy(dst, inlet)))
+        return MAX_ERR_GENERIC;
+    for (Cord *c = o->cords; c; c = c->next)
+        if (c->dst == dst && c->inlet == inlet)
+            return MAX_ERR_DUPLICATE;
+    auto *c = static_cast<Cord *>(mem_alloc(sizeof(Cord), true));
+    if (!c)
+        return MAX_ERR_OUT_OF_MEM;
+    c->dst = dst;
+    c->inlet = inlet;
+    c->src = o;
+    Cord **link = &o->cords;
+    while (*link)
+        link = &(*link)->next;
+    *link = c;
+    host_object *h = dst->o_host;
+    c->in_next = h->incoming;
+    if (h->incoming)
+        h->incoming->in_prev = c;
+    h->incoming = c;
+    return MAX_ERR_NONE;
+}
+
+t_max_err host_disconnect(t_object *src, long outlet_no, t_object *dst, long inlet) {
+    if (!object_live(src) || !object_live(dst))
+        return MAX_ERR_INVALID_PTR;
+    outlet *o = outlet_at(src, outlet_no);
+    if (!o)
+        return MAX_ERR_GENERIC;
+    for (Cord *c = o->cords; c; c = c->next)
+        if (c->dst == dst && c->inlet == inlet) {
+            remove_cord(c);
+            return MAX_ERR_NONE;
+        }
+    return MAX_ERR_GENERIC;
+}

@@ -1,0 +1,279 @@
+// Matching through the host: an input at the left inlet against the store,
+// the values out of the middle outlet, then the closest key out of the left,
+// by each measure and finder.
+#include "dist_fixture.hpp"
+
+#include <limits>
+
+namespace {
+
+using dist_test::DistBox;
+
+class DistMatching : public DistBox {
+  protected:
+    static std::string key_text(const t_atom &k) { return atom_text(k); }
+
+    void expect_values(const Match &m, const std::vector<double> &want) {
+        ASSERT_TRUE(m.sent) << console();
+        ASSERT_EQ(m.values.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            if (std::isnan(want[i])) {
+                EXPECT_TRUE(std::isnan(m.values[i])) << "value " << i << ": " << m.values[i];
+            } else {
+                // The values travel as single-precision atoms.
+                EXPECT_FLOAT_EQ((float)m.values[i], (float)want[i]) << "value " << i;
+            }
+        }
+    }
+};
+
+struct MatchCase {
+    const char *what;
+    const char *settings; // messages to the left inlet before the input
+    const char *input;
+    std::vector<double> values;
+    const char *key;
+};
+
+TEST_F(DistMatching, EveryModeOnTwoRecords) {
+    const double l3 = std::log10(3.0);
+    const MatchCase cases[] = {
+        {"euclidian", "", "1 2 3", {0.0, 2.0 * std::sqrt(2.0)}, "'a'"},
+        {"euclidian, reversed input", "", "3 2 1", {2.0 * std::sqrt(2.0), 0.0}, "'b'"},
+        {"minkowsky order 3", "mode minkowsky; order 3", "1 2 3", {0.0, std::cbrt(16.0)}, "'a'"},
+        {"minkowsky order 1", "mode 1; order 1", "1 2 3", {0.0, 4.0}, "'a'"},
+        {"minkowsky at the default order 2", "mode 1", "1 2 3", {0.0, 2.0 * std::sqrt(2.0)}, "'a'"},
+        {"cosine", "mode cosine", "1 2 3", {1.0, 10.0 / 14.0}, "'a'"},
+        {"covariance", "mode covariance", "1 2 3", {1.0, -1.0}, "'a'"},
+        {"covariance, reversed input", "mode 3", "3 2 1", {-1.0, 1.0}, "'b'"},
+        {"kullback-liebler", "mode kullback-liebler", "1 2 3", {0.0, 2.0 * l3}, "'a'"},
+        {"an order set while not minkowsky waits for it",
+         "order 3; mode 1",
+         "1 2 3",
+         {0.0, std::cbrt(16.0)},
+         "'a'"},
+        {"an input longer than the records", "", "1 2 3 100", {0.0, 2.0 * std::sqrt(2.0)}, "'a'"},
+        {"an empty input compares nothing", "", "", {0.0, 0.0}, "'a'"},
+    };
+    for (const MatchCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(make(), nullptr);
+        store("a 1 2 3; b 3 2 1");
+        send_all(0, c.settings);
+        rec.clear();
+        Match m = match(c.input);
+        expect_values(m, c.values);
+        EXPECT_EQ(key_text(m.key), c.key);
+        EXPECT_EQ(console(), "");
+    }
+}
+
+// Of equal best values the first in store order is the closest, for the
+// smallest and for the largest alike.
+TEST_F(DistMatching, TiesGoToTheFirstStored) {
+    const struct {
+        const char *records, *settings, *input, *key;
+    } cases[] = {
+        {"c 5; a 1; b 1", "", "1", "'a'"},
+        {"c 1 1; a 2 0; b 3 0", "mode cosine", "1 0", "'a'"},
+        {"c 0 0; a 1 2; b 1 2", "mode covariance", "1 2", "'a'"},
+        {"c 5; a 1; b 1", "mode kullback-liebler", "1", "'a'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.records);
+        ASSERT_NE(make(), nullptr);
+        store(c.records);
+        send_all(0, c.settings);
+        EXPECT_EQ(key_text(match(c.input).key), c.key);
+    }
+}
+
+TEST_F(DistMatching, KeysLeaveAsTheyWereStored) {
+    ASSERT_NE(make("@quiet 1"), nullptr);
+    store("7 1 2; foo 5 5");
+    rec.clear();
+    send(0, "1 2");
+    ASSERT_EQ(rec.sent.size(), 2u);
+    EXPECT_EQ(rec.sent[0].outlet, 1);
+    EXPECT_EQ(rec.sent[0].sel, gensym("list"));
+    EXPECT_EQ(rec.sent[1].outlet, 0);
+    EXPECT_EQ(rec.sent[1].sel, gensym("int"));
+    ASSERT_EQ(rec.sent[1].atoms.size(), 1u);
+    EXPECT_EQ(rec.sent[1].atoms[0].a_type, A_LONG);
+    EXPECT_EQ(rec.sent[1].atoms[0].a_w.w_long, 7);
+
+    rec.clear();
+    send(0, "5 5");
+    ASSERT_EQ(rec.sent.size(), 2u);
+    EXPECT_EQ(rec.sent[1].sel, gensym("foo"));
+    EXPECT_TRUE(rec.sent[1].atoms.empty());
+}
+
+TEST_F(DistMatching, OneRecordSendsOneValueAndItsKey) {
+    ASSERT_NE(make(), nullptr);
+    store("only 100 200");
+    rec.clear();
+    send(0, "1 2");
+    ASSERT_EQ(rec.sent.size(), 2u);
+    EXPECT_EQ(rec.sent[0].sel, gensym("float"));
+    EXPECT_EQ(rec.sent[0].atoms.size(), 1u);
+    EXPECT_EQ(rec.sent[1].sel, gensym("only"));
+}
+
+TEST_F(DistMatching, QuietAndAppendLeaveMatchingAlone) {
+    ASSERT_NE(make("@quiet 1 @append 1"), nullptr);
+    store("a 1; a 2");
+    Match m = match("2");
+    expect_values(m, {1.0, 0.0});
+    EXPECT_EQ(key_text(m.key), "'a'");
+}
+
+// With nothing stored nothing goes out, but the input stays with its
+// statistics; a change of mode sends nothing and acts at the next input.
+TEST_F(DistMatching, TheInputStaysBetweenMessages) {
+    ASSERT_NE(make(), nullptr);
+    send(0, "3 4");
+    EXPECT_TRUE(rec.sent.empty());
+    const t_vok_dist *x = dist();
+    ASSERT_EQ(x->input_count, 2);
+    EXPECT_EQ(x->input_values[0], 3.0);
+    EXPECT_EQ(x->input_values[1], 4.0);
+    EXPECT_EQ(x->input_sum, 7.0);
+    EXPECT_EQ(x->input_sum_sq, 25.0);
+    EXPECT_EQ(x->input_norm, 5.0);
+
+    store("a 3 4; clear; b 6 8");
+    send(0, "mode cosine");
+    EXPECT_EQ(x->input_count, 2);
+    EXPECT_EQ(x->input_norm, 5.0);
+    EXPECT_EQ(key_lists(), "[2] keys 'a'\n[2] keys 'b'\n");
+    expect_values(match("3 4"), {1.0});
+}
+
+// The buffer is kept while the length stays and resized when it changes.
+TEST_F(DistMatching, TheInputBufferIsReusedUntilTheLengthChanges) {
+    ASSERT_NE(make(), nullptr);
+    store("a 1 2 3");
+    send(0, "1 2 3");
+    const t_vok_dist *x = dist();
+    const double *buffer = x->input_values;
+    expect_values(match("3 2 1"), {2.0 * std::sqrt(2.0)});
+    EXPECT_EQ(x->input_values, buffer);
+    expect_values(match("1 2 3 4 5"), {0.0});
+    EXPECT_EQ(x->input_count, 5);
+    EXPECT_EQ(sysmem_ptrsize(x->input_values), (long)(5 * sizeof(double)));
+    expect_values(match("2"), {1.0});
+    EXPECT_EQ(x->input_count, 1);
+}
+
+// The smallest and the largest value of the pass, whichever the finder.
+TEST_F(DistMatching, TheSearchKeepsItsSmallestAndLargestValues) {
+    ASSERT_NE(make(), nullptr);
+    store("a 1 2 3; b 3 2 1; c 1 2 4");
+    match("1 2 3");
+    EXPECT_EQ(dist()->min_dist, 0.0);
+    EXPECT_DOUBLE_EQ(dist()->max_dist, 2.0 * std::sqrt(2.0));
+    send(0, "mode cosine");
+    match("1 2 3");
+    EXPECT_DOUBLE_EQ(dist()->min_dist, 10.0 / 14.0);
+    EXPECT_DOUBLE_EQ(dist()->max_dist, 1.0);
+}
+
+// The start of a search is told apart from the key "none": a record stored
+// under it is closest when its value is best, and the records after it never
+// restart the search.
+TEST_F(DistMatching, AKeyNoneIsAnOrdinaryKey) {
+    const struct {
+        const char *records, *settings, *input, *key;
+    } cases[] = {
+        {"none 1 2 3; b 9 9 9", "", "1 2 3", "'none'"},
+        {"a 9 9 9; none 1 2 3; c 5 5 5", "", "1 2 3", "'none'"},
+        {"a 1 2 3; none 5 5 5; c 9 9 9", "", "1 2 3", "'a'"},
+        {"a 3 2 1; none 1 2 3; c 1 1 9", "mode cosine", "1 2 3", "'none'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.records);
+        ASSERT_NE(make(), nullptr);
+        store(c.records);
+        send_all(0, c.settings);
+        EXPECT_EQ(key_text(match(c.input).key), c.key);
+    }
+}
+
+// A value that is not a number (the cosine of a list of zeros, the logarithm
+// of a negative number) goes out as it is but never holds the best place
+// while another record has a number; only a pass without numbers sends the
+// first record's key.
+TEST_F(DistMatching, AValueThatIsNotANumberIsNeverTheClosest) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char *records, *settings, *input;
+        std::vector<double> values;
+        const char *key;
+        double min, max;
+    } cases[] = {
+        {"z 0 0 0; a 1 2 3", "mode cosine", "1 2 3", {nan, 1.0}, "'a'", 1.0, 1.0},
+        {"a 3 2 1; z 0 0 0; b 1 2 3",
+         "mode cosine",
+         "1 2 3",
+         {10.0 / 14.0, nan, 1.0},
+         "'b'",
+         10.0 / 14.0,
+         1.0},
+        {"a 1 2 3; z 0 0 0; b 3 2 1",
+         "mode cosine",
+         "1 2 3",
+         {1.0, nan, 10.0 / 14.0},
+         "'a'",
+         10.0 / 14.0,
+         1.0},
+        {"n -1; a 5; b 1",
+         "mode kullback-liebler",
+         "1",
+         {nan, 4 * std::log10(5.0) / 3, 0.0},
+         "'b'",
+         0.0,
+         4 * std::log10(5.0) / 3},
+        {"z1 0 0; z2 0 0", "mode cosine", "1 2", {nan, nan}, "'z1'", nan, nan},
+        {"a 1; b 2", "mode cosine", "0", {nan, nan}, "'a'", nan, nan},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.records);
+        ASSERT_NE(make(), nullptr);
+        store(c.records);
+        send_all(0, c.settings);
+        Match m = match(c.input);
+        expect_values(m, c.values);
+        EXPECT_EQ(key_text(m.key), c.key);
+        if (std::isnan(c.min)) {
+            EXPECT_TRUE(std::isnan(dist()->min_dist) && std::isnan(dist()->max_dist));
+        } else {
+            EXPECT_DOUBLE_EQ(dist()->min_dist, c.min);
+            EXPECT_DOUBLE_EQ(dist()->max_dist, c.max);
+        }
+    }
+}
+
+// More records than one message can carry: their values are not sent cut
+// short; the closest key still goes out.
+TEST_F(DistMatching, ValuesTooManyForOneMessageAreNotSent) {
+    ASSERT_NE(make("@quiet 1 @append 1"), nullptr);
+    t_atom record[2] = {dist_test::long_atom(0), dist_test::long_atom(0)};
+    const long n = vok_dist_outlet_capacity + 1;
+    for (long k = 0; k < n; ++k) {
+        atom_setlong(&record[0], k);
+        atom_setlong(&record[1], k);
+        object_deliver(box, 1, gensym("list"), 2, record);
+    }
+    rec.clear();
+    t_atom input = dist_test::long_atom(n - 1);
+    object_deliver(box, 0, gensym("list"), 1, &input);
+    ASSERT_EQ(rec.sent.size(), 1u);
+    EXPECT_EQ(rec.sent[0].outlet, 0);
+    ASSERT_EQ(rec.sent[0].atoms.size(), 1u);
+    EXPECT_EQ(rec.sent[0].atoms[0].a_w.w_long, n - 1);
+    EXPECT_EQ(console(), "error: too many stored lists to send their values: " + std::to_string(n) +
+                             ", at most " + std::to_string(vok_dist_outlet_capacity) + "\n");
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// vok.dist when host memory runs out: each message is run once for every
+// allocation it makes, with that allocation failing, and must leave the
+// object whole: a box made entirely or not at all, a store that holds either
+// what it held before or what it should hold after, a refusal said on the
+// console, and nothing leaked once the box is freed.
+#include "dist_fixture.hpp"
+
+namespace {
+
+using dist_test::DistBox;
+
+const std::string k_memory_error =
+    "error: memory allocation issue... How the hell did this happen?\n";
+
+class DistMemory : public DistBox {
+  protected:
+    // Runs step with the nth allocation from now failing; false once step
+    // ran without reaching an nth allocation, when every one has been tried.
+    template <typename Step>
+    bool fail_at(long nth, Step step) {
+        const long failed = dist_test::failed_allocations();
+        host_memory_fail_nth(nth, 0);
+        step();
+        host_memory_fail_nth(0, 0);
+        return dist_test::failed_allocations() != failed;
+    }
+
+    // Every record's euclidian distance to the input: their values as seen
+    // from outside, with any memory fault off.
+    std::vector<double> distances(const std::string &input) {
+        Match m = match(input);
+        return m.values;
+    }
+};
+
+TEST_F(DistMemory, ABoxIsMadeWholeOrNotAtAll) {
+    const long base = dist_test::live_blocks();
+    long tried = 0;
+    for (long nth = 1;; ++nth) {
+        t_object *made = nullptr;
+        std::vector<t_atom> av = dist_test::parse("@mode 1 @order 3");
+        if (!fail_at(nth, [&] { made = host::new_box("vok.dist", (long)av.size(), av.data()); })) {
+            ASSERT_NE(made, nullptr);
+            box = made;
+            break;
+        }
+        ++tried;
+        if (made) {
+            // The failure fell on the host's side of making a box, not on
+            // anything the object needs: it must then be whole.
+            const t_vok_dist *x = reinterpret_cast<t_vok_dist *>(made);
+            EXPECT_TRUE(x->proxy && x->store && x->out_key && x->out_dist && x->out_dump);
+            object_free(made);
+        }
+        EXPECT_EQ(dist_test::live_blocks(), base) << "allocation " << nth << " failing";
+    }
+    EXPECT_GE(tried, 6); // the instance, its proxy, its store and three outlets at least
+    const t_vok_dist *x = dist();
+    EXPECT_EQ(x->mode, 1);
+    EXPECT_EQ(x->order, 3);
+}
+
+// A new record whose values cannot be had, or that the store cannot take, is
+// not stored, and says so; the key list goes out only for a record that was.
+// Into an empty store and into one that holds a record already.
+TEST_F(DistMemory, ANewRecordIsStoredWholeOrNotAtAll) {
+    const struct {
+        const char *before, *keys_before, *keys_after;
+        std::vector<double> distances_before, distances_after;
+    } cases[] = {
+        {"", "-", "[2] keys 'b'", {}, {0.0}},
+        {"a 1 2 3", "[2] keys 'a'", "[2] keys 'a' 'b'", {0.0}, {(float)std::sqrt(27.0), 0.0}},
+    };
+    for (const auto &c : cases) {
+        const long base = dist_test::live_blocks();
+        for (long nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(c.before) + ", allocation " + std::to_string(nth) +
+                         " failing");
+            ASSERT_NE(make(), nullptr);
+            store(c.before);
+            rec.clear();
+            const bool failed = fail_at(nth, [&] { store("b 4 5 6 7"); });
+            const std::string sent = key_lists(), said = console();
+            if (!failed) {
+                EXPECT_EQ(sent, std::string(c.keys_after) + "\n");
+                EXPECT_GE(nth, 3); // the record and its values at least
+            } else if (keys() == c.keys_before) {
+                EXPECT_EQ(said, k_memory_error);
+                EXPECT_EQ(sent, "");
+                if (!c.distances_before.empty()) {
+                    EXPECT_EQ(distances("1 2 3"), c.distances_before);
+                }
+            } else {
+                // Stored whole; only the key list may have been lost.
+                EXPECT_EQ(keys(), c.keys_after);
+                EXPECT_EQ(distances("4 5 6 7"), c.distances_after);
+            }
+            object_free(box);
+            box = nullptr;
+            EXPECT_EQ(dist_test::live_blocks(), base);
+            if (!failed) {
+                break;
+            }
+        }
+    }
+}
+
+// New values that cannot be had leave the old ones in place, and say so.
+TEST_F(DistMemory, AReplacementKeepsTheOldValuesWhenTheNewCannotBeHad) {
+    for (long nth = 1;; ++nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth) + " failing");
+        ASSERT_NE(make(), nullptr);
+        store("a 1 2 3; b 9");
+        rec.clear();
+        if (!fail_at(nth, [&] { store("a 4 5 6 7"); })) {
+            EXPECT_EQ(console(), "");
+            EXPECT_GE(nth, 2); // the new values
+            break;
+        }
+        EXPECT_EQ(console(), k_memory_error);
+        EXPECT_TRUE(rec.sent.empty());
+        EXPECT_EQ(keys(), "[2] keys 'a' 'b'");
+        const t_a_list *a = static_cast<const t_a_list *>(linklist_getindex(dist()->store, 0));
+        EXPECT_EQ(a->count, 3);
+        EXPECT_EQ(a->sum, 6.0);
+        EXPECT_EQ(a->values[2], 3.0);
+        EXPECT_EQ(distances("1 2 3")[0], 0.0);
+    }
+}
+
+// An input whose buffer cannot be resized keeps the previous input and its
+// statistics and sends nothing; when only the array of values cannot be had,
+// the key still goes out.
+TEST_F(DistMemory, AnInputIsTakenWholeOrNotAtAll) {
+    long failures = 0;
+    for (long nth = 1;; ++nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth) + " failing");
+        ASSERT_NE(make(), nullptr);
+        store("a 1 2 3; b 4 4 4 4");
+        send(0, "1 2 3");
+        rec.clear();
+        if (!fail_at(nth, [&] { send(0, "4 4 4 4"); })) {
+            EXPECT_EQ(rec.sent.size(), 2u);
+            break;
+        }
+        ++failures;
+        const t_vok_dist *x = dist();
+        if (x->input_count == 3) {
+            EXPECT_EQ(console(), k_memory_error);
+            EXPECT_TRUE(rec.sent.empty());
+            EXPECT_EQ(x->input_values[0], 1.0);
+            EXPECT_EQ(x->input_values[2], 3.0);
+            EXPECT_EQ(x->input_sum, 6.0);
+            EXPECT_EQ(x->input_sum_sq, 14.0);
+        } else {
+            ASSERT_EQ(x->input_count, 4);
+            EXPECT_EQ(x->input_sum, 16.0);
+            ASSERT_FALSE(rec.sent.empty());
+            const dist_test::Recorder::Sent &last = rec.sent.back();
+            EXPECT_EQ(last.outlet, 0);
+            EXPECT_EQ(last.sel, gensym("b"));
+        }
+    }
+    EXPECT_GE(failures, 2); // the buffer and the array of values
+}
+
+TEST_F(DistMemory, FreeingABoxReleasesEverythingItHolds) {
+    const long base = dist_test::live_blocks();
+    ASSERT_NE(make("@append 1"), nullptr);
+    store("a 1 2 3; b 4 5; a 6; 7; c 1 2 3 4 5 6 7 8");
+    send(0, "1 2 3");
+    store("b 1 2 3 4 5 6; clear; d 1 2");
+    send(0, "1 2 3 4");
+    object_free(box);
+    box = nullptr;
+    EXPECT_EQ(dist_test::live_blocks(), base);
+}
+
+} // namespace

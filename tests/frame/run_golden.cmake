@@ -1,0 +1,61 @@
+# Runs vokhost once, in a fresh folder, and compares what it printed with a
+# golden transcript.
+#   VOKHOST  the program        ARGS  its options (a list)   SCRIPT  the script
+#   EXPECTED the transcript: stdout must equal it once every build stamp
+#            ("Jan 14 2010 - 17:49:20") reads STAMP, and stderr stay empty;
+#            when absent, stdout must be empty and stderr not
+#   EXIT     the exit status wanted        WORKDIR  the folder it runs in
+#   PNG      FILE;W;H: the script must have written FILE, W x H pixels
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+execute_process(COMMAND ${VOKHOST} ${ARGS} ${SCRIPT} WORKING_DIRECTORY ${WORKDIR}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+string(REGEX REPLACE "[A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9][0-9][0-9] - [0-9][0-9]:[0-9][0-9]:[0-9][0-9]"
+       "STAMP" out "${out}")
+set(failed "")
+if(NOT rc STREQUAL "${EXIT}")
+    string(APPEND failed "exit status ${rc}, wanted ${EXIT}\n")
+endif()
+if(DEFINED EXPECTED)
+    file(READ ${EXPECTED} want)
+    if(NOT out STREQUAL want)
+        get_filename_component(base ${EXPECTED} NAME)
+        set(got_file ${WORKDIR}/${base}.got)
+        file(WRITE ${got_file} "${out}")
+        execute_process(COMMAND diff -u ${EXPECTED} ${got_file} OUTPUT_VARIABLE d)
+        string(APPEND failed "output differs from ${EXPECTED} (got ${got_file}):\n${d}\n")
+    endif()
+    if(NOT err STREQUAL "")
+        string(APPEND failed "unexpected stderr:\n${err}\n")
+    endif()
+else()
+    if(NOT out STREQUAL "")
+        string(APPEND failed "unexpected stdout:\n${out}\n")
+    endif()
+    if(err STREQUAL "")
+        string(APPEND failed "no reason given on stderr\n")
+    endif()
+endif()
+if(PNG)
+    list(GET PNG 0 png_file)
+    list(GET PNG 1 png_w)
+    list(GET PNG 2 png_h)
+    set(png_path ${WORKDIR}/${png_file})
+    if(NOT EXISTS ${png_path})
+        string(APPEND failed "no screenshot ${png_path}\n")
+    else()
+        # the signature, then the IHDR chunk: width and height, 4 bytes each
+        file(READ ${png_path} head LIMIT 24 HEX)
+        string(SUBSTRING "${head}" 0 16 signature)
+        string(SUBSTRING "${head}" 32 8 w_hex)
+        string(SUBSTRING "${head}" 40 8 h_hex)
+        math(EXPR w "0x${w_hex}")
+        math(EXPR h "0x${h_hex}")
+        if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT w EQUAL png_w OR NOT h EQUAL png_h)
+            string(APPEND failed "${png_path}: ${w} x ${h}, wanted a PNG of ${png_w} x ${png_h}\n")
+        endif()
+    endif()
+endif()
+if(failed)
+    message(FATAL_ERROR "${VOKHOST} ${ARGS} ${SCRIPT}\n${failed}")
+endif()

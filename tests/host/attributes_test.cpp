@@ -1,0 +1,284 @@
+// Attributes: the host's setter and getter on 32-bit and double fields,
+// filters, accessors installed with "setmethod", attributes of attributes,
+// disabled states and box attribute arguments.
+#include "host_test_support.hpp"
+
+#include <climits>
+#include <gtest/gtest.h>
+
+using namespace hosttest;
+
+namespace {
+
+struct t_owner {
+    t_object ob;
+    t_int32 mode;
+    t_int32 guard; // the field after "mode": a 64-bit write would reach it
+    t_int32 order;
+    double ratio;
+    t_symbol *name;
+};
+
+std::vector<std::string> setter_calls;
+
+t_max_err owner_set_mode(t_owner *x, t_object *attr, long argc, t_atom *argv) {
+    setter_calls.push_back(std::string(attr_name(attr)->s_name) + " " + atoms_text(argc, argv));
+    if (argc && argv)
+        x->mode = t_int32(atom_getlong(argv)) * 10;
+    object_attr_setdisabled(x, gensym("order"), x->mode != 10);
+    return MAX_ERR_NONE;
+}
+
+t_max_err owner_get_ratio(t_owner *, t_object *, long *argc, t_atom **argv) {
+    if (!*argv || *argc < 1)
+        *argv = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
+    *argc = 1;
+    atom_setfloat(*argv, -1);
+    return MAX_ERR_NONE;
+}
+
+t_class *owner_class() {
+    static t_class *c = [] {
+        t_class *k =
+            class_new(unique_name("owner").c_str(), nullptr, nullptr, sizeof(t_owner), nullptr, 0);
+        class_addattr(k, attr_offset_new("mode", gensym("long"), 0, nullptr, nullptr,
+                                         offsetof(t_owner, mode)));
+        class_addattr(k, attr_offset_new("guard", gensym("long"), 0, nullptr, nullptr,
+                                         offsetof(t_owner, guard)));
+        class_addattr(k, attr_offset_new("order", gensym("long"), 0, nullptr, nullptr,
+                                         offsetof(t_owner, order)));
+        class_addattr(k, attr_offset_new("ratio", gensym("float64"), 0, nullptr, nullptr,
+                                         offsetof(t_owner, ratio)));
+        class_addattr(k, attr_offset_new("name", gensym("symbol"), 0, nullptr, nullptr,
+                                         offsetof(t_owner, name)));
+        attr_addfilter_clip(class_attr_get(k, gensym("order")), 1.0, 0.0, 1, 0);
+        attr_addfilter_clip(class_attr_get(k, gensym("ratio")), -0.5, 0.5, 1, 1);
+        return k;
+    }();
+    return c;
+}
+
+t_owner *new_owner() {
+    return static_cast<t_owner *>(object_alloc(owner_class()));
+}
+
+} // namespace
+
+TEST(Attributes, LongAttributesSaturateInto32BitFields) {
+    t_owner *x = new_owner();
+    struct Case {
+        t_atom v;
+        t_int32 stored;
+    } cases[] = {
+        {L(5), 5},
+        {L(-5), -5},
+        {L(t_atom_long(1) << 40), INT32_MAX},
+        {L(-(t_atom_long(1) << 40)), INT32_MIN},
+        {F(2.9), 2},
+        {F(-1e30), INT32_MIN},
+        {S("word"), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(atom_text(c.v));
+        x->guard = 1234;
+        x->mode = 99;
+        EXPECT_EQ(object_attr_setvalueof(x, gensym("mode"), 1, const_cast<t_atom *>(&c.v)),
+                  MAX_ERR_NONE);
+        EXPECT_EQ(x->mode, c.stored);
+        EXPECT_EQ(x->guard, 1234);
+        EXPECT_EQ(object_attr_getlong(x, gensym("mode")), c.stored);
+    }
+    object_free(x);
+}
+
+TEST(Attributes, ClipFiltersBoundTheHostsSetter) {
+    t_owner *x = new_owner();
+    struct Case {
+        const char *attr;
+        t_atom v;
+        double expect;
+    } cases[] = {
+        {"order", L(0), 1},     {"order", L(-4), 1},      {"order", L(1000000), 1000000},
+        {"order", F(2.5), 2},   {"ratio", F(0.25), 0.25}, {"ratio", L(3), 0.5},
+        {"ratio", F(-9), -0.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.attr) + " " + atom_text(c.v));
+        object_attr_setvalueof(x, gensym(c.attr), 1, const_cast<t_atom *>(&c.v));
+        EXPECT_DOUBLE_EQ(object_attr_getfloat(x, gensym(c.attr)), c.expect);
+    }
+    // No atoms: nothing changes.
+    object_attr_setvalueof(x, gensym("order"), 0, nullptr);
+    EXPECT_EQ(x->order, 2);
+    t_atom v = S("label");
+    object_attr_setvalueof(x, gensym("name"), 1, &v);
+    EXPECT_EQ(x->name, gensym("label"));
+    EXPECT_EQ(object_attr_setlong(x, gensym("absent"), 1), MAX_ERR_GENERIC);
+    object_free(x);
+}
+
+TEST(Attributes, SetmethodInstallsAccessorsAndGettypeNamesTheType) {
+    t_class *c =
+        class_new(unique_name("accessors").c_str(), nullptr, nullptr, sizeof(t_owner), nullptr, 0);
+    class_addattr(
+        c, attr_offset_new("mode", gensym("long"), 0, nullptr, nullptr, offsetof(t_owner, mode)));
+    class_addattr(
+        c, attr_offset_new("order", gensym("long"), 0, nullptr, nullptr, offsetof(t_owner, order)));
+    class_addattr(c, attr_offset_new("ratio", gensym("float64"), 0, nullptr, nullptr,
+                                     offsetof(t_owner, ratio)));
+    t_object *mode = class_attr_get(c, gensym("mode"));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(object_method(mode, gensym("gettype")), gensym("long"));
+    EXPECT_EQ(attr_type(class_attr_get(c, gensym("ratio"))), gensym("float64"));
+    object_method(mode, gensym("setmethod"), gensym("get"), nullptr);
+    object_method(mode, gensym("setmethod"), gensym("set"), M(owner_set_mode));
+    object_method(class_attr_get(c, gensym("ratio")), gensym("setmethod"), gensym("get"),
+                  M(owner_get_ratio));
+    auto *x = static_cast<t_owner *>(object_alloc(c));
+    setter_calls.clear();
+    t_atom av[2] = {L(1), L(2)};
+    object_deliver(&x->ob, 0, gensym("mode"), 2, av); // by message
+    EXPECT_EQ(x->mode, 10);
+    EXPECT_EQ(object_attr_getdisabled(x, gensym("order")), 0);
+    object_attr_setlong(x, gensym("mode"), 3);
+    EXPECT_EQ(x->mode, 30);
+    EXPECT_EQ(object_attr_getdisabled(x, gensym("order")), 1);
+    EXPECT_EQ(setter_calls, (std::vector<std::string>{"mode 1 2", "mode 3"}));
+    EXPECT_DOUBLE_EQ(object_attr_getfloat(x, gensym("ratio")), -1);
+    long ac = 0;
+    t_atom *got = nullptr;
+    EXPECT_EQ(object_attr_getvalueof(x, gensym("mode"), &ac, &got), MAX_ERR_NONE);
+    ASSERT_EQ(ac, 1);
+    EXPECT_EQ(atom_getlong(got), 30);
+    sysmem_freeptr(got);
+    object_free(x);
+}
+
+TEST(Attributes, AttributesOfAttributesAreKeptAsMetadata) {
+    t_class *c =
+        class_new(unique_name("meta").c_str(), nullptr, nullptr, sizeof(t_owner), nullptr, 0);
+    class_addattr(
+        c, attr_offset_new("mode", gensym("long"), 0, nullptr, nullptr, offsetof(t_owner, mode)));
+    class_attr_addattr_parse(c, "mode", "style", gensym("symbol"), 0, "enumindex");
+    class_attr_addattr_parse(c, "mode", "enumvals", gensym("atom"), 0, "Euclidian Minkowsky 3");
+    class_attr_addattr_parse(c, "mode", "default", gensym("long"), 0, "2.7");
+    class_attr_addattr_format(c, "mode", "label", gensym("symbol"), 0, "s",
+                              gensym("Distance Type"));
+    class_attr_addattr_parse(c, "mode", "save", gensym("long"), 0, "1");
+    class_attr_addattr_parse(c, "mode", "save", gensym("long"), 0, "0");
+    EXPECT_EQ(class_attr_addattr_parse(c, "absent", "style", gensym("symbol"), 0, "onoff"),
+              MAX_ERR_GENERIC);
+    const t_atom *av = nullptr;
+    auto meta = [&](const char *key) {
+        long n = class_attr_getattr(c, gensym("mode"), gensym(key), &av);
+        return std::to_string(n) + ":" + atoms_text(n, av);
+    };
+    EXPECT_EQ(meta("style"), "1:enumindex");
+    EXPECT_EQ(meta("enumvals"), "3:Euclidian Minkowsky 3");
+    EXPECT_EQ(meta("default"), "1:2");
+    EXPECT_EQ(atom_gettype(av), A_LONG);
+    EXPECT_EQ(meta("label"), "1:Distance Type");
+    EXPECT_EQ(meta("save"), "1:0");
+    EXPECT_EQ(meta("absent"), "0:");
+    EXPECT_EQ(class_attr_addattr_parse(c, "mode", "label", gensym("symbol"), 0, "Two Words"),
+              MAX_ERR_NONE);
+    EXPECT_EQ(meta("label"), "1:Two Words");
+    // A "default" is not applied to instances of a class without the
+    // new-dictionary flag.
+    auto *x = static_cast<t_owner *>(object_alloc(c));
+    EXPECT_EQ(x->mode, 0);
+    object_free(x);
+}
+
+TEST(Attributes, DefaultsApplyToNewDictionaryClassesAtAllocation) {
+    t_class *c =
+        class_new(unique_name("defaults").c_str(), nullptr, nullptr, sizeof(t_owner), nullptr, 0);
+    class_setflags(c, CLASS_FLAG_NEWDICTIONARY);
+    class_addattr(c, attr_offset_new("ratio", gensym("float64"), 0, nullptr, nullptr,
+                                     offsetof(t_owner, ratio)));
+    class_attr_addattr_parse(c, "ratio", "default", gensym("float64"), 0, "0.75");
+    auto *x = static_cast<t_owner *>(object_alloc(c));
+    EXPECT_DOUBLE_EQ(x->ratio, 0.75);
+    object_free(x);
+}
+
+TEST(Attributes, DisabledStateIsPerInstance) {
+    t_owner *a = new_owner(), *b = new_owner();
+    EXPECT_EQ(object_attr_setdisabled(a, gensym("order"), 1), MAX_ERR_NONE);
+    EXPECT_EQ(object_attr_getdisabled(a, gensym("order")), 1);
+    EXPECT_EQ(object_attr_getdisabled(b, gensym("order")), 0);
+    EXPECT_EQ(object_attr_getdisabled(a, gensym("mode")), 0);
+    // Still settable by message while disabled.
+    t_atom v = L(4);
+    object_deliver(&a->ob, 0, gensym("order"), 1, &v);
+    EXPECT_EQ(a->order, 4);
+    object_attr_setdisabled(a, gensym("order"), 0);
+    EXPECT_EQ(object_attr_getdisabled(a, gensym("order")), 0);
+    EXPECT_EQ(object_attr_setdisabled(a, gensym("absent"), 1), MAX_ERR_GENERIC);
+    long n = 0;
+    t_symbol **names = nullptr;
+    ASSERT_EQ(object_attr_getnames(a, &n, &names), MAX_ERR_NONE);
+    ASSERT_EQ(n, 5);
+    EXPECT_EQ(names[0], gensym("mode"));
+    EXPECT_EQ(names[4], gensym("name"));
+    sysmem_freeptr(names);
+    object_free(a);
+    object_free(b);
+}
+
+TEST(Attributes, AttributesBeyondTheInstanceOrTwiceAreRefused) {
+    Console console;
+    t_class *c =
+        class_new(unique_name("refuse").c_str(), nullptr, nullptr, sizeof(t_owner), nullptr, 0);
+    t_object *far =
+        attr_offset_new("far", gensym("float64"), 0, nullptr, nullptr, long(sizeof(t_owner)) - 4);
+    EXPECT_EQ(class_addattr(c, far), MAX_ERR_GENERIC);
+    object_free(far); // still the program's
+    t_object *one =
+        attr_offset_new("one", gensym("long"), 0, nullptr, nullptr, offsetof(t_owner, mode));
+    t_object *two =
+        attr_offset_new("one", gensym("long"), 0, nullptr, nullptr, offsetof(t_owner, order));
+    EXPECT_EQ(class_addattr(c, one), MAX_ERR_NONE);
+    EXPECT_EQ(class_addattr(c, two), MAX_ERR_DUPLICATE);
+    object_free(two);
+    EXPECT_EQ(object_free(one), MAX_ERR_GENERIC); // the class owns it
+    EXPECT_EQ(attr_offset_new("odd", gensym("rgba"), 0, nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(console.errors(), 3);
+}
+
+TEST(AttributeArguments, OffsetIsTheFirstAtWord) {
+    struct Case {
+        std::vector<t_atom> av;
+        long offset;
+    } cases[] = {
+        {{S("foo"), S("bar"), F(3.0), S("@mode"), L(6)}, 3},
+        {{S("@mode"), L(1)}, 0},
+        {{L(1), L(2)}, 2},
+        {{}, 0},
+        {{S("mode@"), S("@")}, 1},
+    };
+    for (Case &c : cases)
+        EXPECT_EQ(attr_args_offset(short(c.av.size()), c.av.data()), c.offset) << atoms_text(c.av);
+}
+
+TEST(AttributeArguments, AppliedInOrderThroughTheSettersAndUnknownOnesReported) {
+    t_class *c =
+        class_new(unique_name("args").c_str(), nullptr, nullptr, sizeof(t_owner), nullptr, 0);
+    class_addattr(c, attr_offset_new("mode", gensym("long"), 0, nullptr, M(owner_set_mode),
+                                     offsetof(t_owner, mode)));
+    class_addattr(
+        c, attr_offset_new("order", gensym("long"), 0, nullptr, nullptr, offsetof(t_owner, order)));
+    auto *x = static_cast<t_owner *>(object_alloc(c));
+    setter_calls.clear();
+    Console console;
+    std::vector<t_atom> av = {L(9), S("ignored"), S("@order"), L(3),       L(4),       S("@bogus"),
+                              L(1), S("@mode"),   L(2),        S("@mode"), S("@order")};
+    attr_args_process(x, short(av.size()), av.data());
+    EXPECT_EQ(x->order, 3);
+    EXPECT_EQ(setter_calls, (std::vector<std::string>{"mode 2", "mode "}));
+    EXPECT_EQ(x->mode, 20);
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_EQ(console.lines[0].text, "unknown attribute \"bogus\"");
+    EXPECT_EQ(console.lines[0].obj, &x->ob);
+    object_free(x);
+}

@@ -1,0 +1,204 @@
+// A model of vok.dist as a patch sees it: the store's records in order, the
+// attributes, and for each message what it should post and send. The host's
+// dispatch is part of it: which selectors reach a method, an attribute or
+// "anything". Used by the fuzz harness and the memory-fault sweep.
+#ifndef RELIABILITY_DIST_MODEL_HPP
+#define RELIABILITY_DIST_MODEL_HPP
+
+#include "host_probe.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace reliability {
+
+struct Record {
+    t_atom key;
+    std::vector<double> values;
+};
+
+inline bool same_key(const t_atom &a, const t_atom &b) {
+    if (a.a_type != b.a_type) {
+        return false;
+    }
+    if (a.a_type == A_LONG) {
+        return a.a_w.w_long == b.a_w.w_long;
+    }
+    if (a.a_type == A_SYM) {
+        return a.a_w.w_sym == b.a_w.w_sym;
+    }
+    return false;
+}
+
+inline t_atom_long saturate32(t_atom_long v) {
+    return std::min<t_atom_long>(std::max<t_atom_long>(v, INT32_MIN), INT32_MAX);
+}
+
+// What one message should do, as far as it can be seen.
+struct Expectation {
+    std::vector<ConsoleLine> console;
+    bool keys_sent = false;
+    bool matched = false;
+};
+
+class DistModel {
+public:
+    std::vector<Record> records;
+    t_atom_long mode = 0, order = 2, append = 0, quiet = 0;
+
+    void create(const std::vector<t_atom> &args) {
+        size_t i = 0;
+        while (i < args.size() && !is_attribute_word(args[i])) {
+            ++i;
+        }
+        Expectation ignored;
+        while (i < args.size()) {
+            std::string name = args[i].a_w.w_sym->s_name + 1;
+            size_t j = i + 1;
+            while (j < args.size() && !is_attribute_word(args[j])) {
+                ++j;
+            }
+            std::vector<t_atom> values(args.begin() + i + 1, args.begin() + j);
+            set_attribute(name, values, ignored);
+            i = j;
+        }
+    }
+
+    // The host's dispatch of one message, then the class's method.
+    Expectation apply(long inlet, t_symbol *sel, const std::vector<t_atom> &atoms) {
+        Expectation e;
+        std::string name = sel->s_name;
+        if (name == "list" || name == "int" || name == "float") {
+            list(inlet, atoms, e);
+        } else if (name == "getkeys") {
+            e.keys_sent = !records.empty();
+        } else if (name == "clear") {
+            records.clear();
+        } else if (name == "dump") {
+            e.console.push_back({false, "Number of items: " + std::to_string(records.size())});
+        } else if (name == "mode" || name == "order" || name == "append" || name == "quiet") {
+            set_attribute(name, atoms, e);
+        } else {
+            anything(inlet, sel, atoms, e);
+        }
+        return e;
+    }
+
+    // The distance that the object should send for record r and input q, for
+    // the modes whose value the model works out; NaN-free comparison is the
+    // caller's.
+    bool predicts_distances() const { return mode == 0 || mode == 1; }
+    double distance(const Record &r, const std::vector<double> &q) const {
+        size_t n = std::min(r.values.size(), q.size());
+        double sum = 0;
+        if (mode == 0) {
+            for (size_t i = 0; i < n; ++i) {
+                double d = r.values[i] - q[i];
+                sum += d * d;
+            }
+            return std::sqrt(sum);
+        }
+        double p = (double)order;
+        for (size_t i = 0; i < n; ++i) {
+            double d = r.values[i] - q[i];
+            sum += std::pow(order % 2 == 0 ? d : std::fabs(d), p);
+        }
+        return std::pow(sum, 1.0 / (double)order);
+    }
+
+    std::vector<double> input;
+
+private:
+    static bool is_attribute_word(const t_atom &a) {
+        return a.a_type == A_SYM && a.a_w.w_sym->s_name[0] == '@';
+    }
+
+    void set_attribute(const std::string &name, const std::vector<t_atom> &v, Expectation &e) {
+        if (v.empty()) {
+            return;
+        }
+        const t_atom &a = v[0];
+        if (name == "mode") {
+            if (a.a_type == A_SYM) {
+                static const char *names[] = {"euclidian", "minkowsky", "cosine", "covariance",
+                                              "kullback-liebler"};
+                for (int k = 0; k < 5; ++k) {
+                    if (a.a_w.w_sym == gensym(names[k])) {
+                        mode = k;
+                        return;
+                    }
+                }
+                e.console.push_back(
+                    {true, std::string(a.a_w.w_sym->s_name) + " unknown distance mode"});
+            } else {
+                t_atom_long m = atom_getlong(&a);
+                mode = m <= 0 ? 0 : m > 4 ? 4 : m;
+            }
+        } else if (name == "order") {
+            // An order beyond the field's 32 bits stays the largest it holds.
+            order = std::max<t_atom_long>(1, saturate32(atom_getlong(&a)));
+        } else if (name == "append") {
+            append = saturate32(atom_getlong(&a));
+        } else if (name == "quiet") {
+            quiet = saturate32(atom_getlong(&a));
+        }
+    }
+
+    void list(long inlet, const std::vector<t_atom> &atoms, Expectation &e) {
+        if (inlet == 0) {
+            input.clear();
+            for (const t_atom &a : atoms) {
+                input.push_back(atom_getfloat(&a));
+            }
+            e.matched = !records.empty();
+            return;
+        }
+        if (atoms.empty() || atoms[0].a_type != A_LONG) {
+            e.console.push_back({true, "key must be an Integer or a Symbol!"});
+            return;
+        }
+        store(atoms[0], std::vector<t_atom>(atoms.begin() + 1, atoms.end()), e);
+    }
+
+    void anything(long inlet, t_symbol *sel, const std::vector<t_atom> &atoms, Expectation &e) {
+        if (inlet == 0) {
+            e.console.push_back({true, "Only accepts lists in the left inlet."});
+            return;
+        }
+        if (atoms.empty()) {
+            e.console.push_back({true, std::string("missing argument for message ") +
+                                           sel->s_name +
+                                           ", you need to provide values after the key!"});
+            return;
+        }
+        t_atom key;
+        std::memset(&key, 0, sizeof key);
+        atom_setsym(&key, sel);
+        store(key, atoms, e);
+    }
+
+    void store(const t_atom &key, const std::vector<t_atom> &atoms, Expectation &e) {
+        std::vector<double> values;
+        for (const t_atom &a : atoms) {
+            values.push_back(atom_getfloat(&a));
+        }
+        if (!records.empty() && !append) {
+            for (Record &r : records) {
+                if (same_key(r.key, key)) {
+                    r.values = values;
+                    return;
+                }
+            }
+        }
+        records.push_back({key, values});
+        e.keys_sent = !quiet;
+    }
+};
+
+} // namespace reliability
+
+#endif

@@ -1,0 +1,240 @@
+// The runner's printing: floats as Max shows them and as JSON wants them,
+// JSON strings, atoms, and the outlet and console lines of both modes.
+#include "format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+t_symbol sym_a{"a", nullptr};
+t_symbol sym_b{"b", nullptr};
+t_symbol sym_ab{"a b", nullptr};
+t_symbol sym_quote{"say \"hi\"", nullptr};
+t_symbol sym_list{"list", nullptr};
+t_symbol sym_int{"int", nullptr};
+t_symbol sym_float{"float", nullptr};
+t_symbol sym_bang{"bang", nullptr};
+t_symbol sym_keys{"keys", nullptr};
+t_symbol sym_empty{"", nullptr};
+
+t_atom L(t_atom_long v) {
+    t_atom a{};
+    a.a_type = A_LONG;
+    a.a_w.w_long = v;
+    return a;
+}
+t_atom F(float v) {
+    t_atom a{};
+    a.a_type = A_FLOAT;
+    a.a_w.w_float = v;
+    return a;
+}
+t_atom S(t_symbol *s) {
+    t_atom a{};
+    a.a_type = A_SYM;
+    a.a_w.w_sym = s;
+    return a;
+}
+t_atom O(t_object *o) {
+    t_atom a{};
+    a.a_type = A_OBJ;
+    a.a_w.w_obj = o;
+    return a;
+}
+
+const float nan_f = std::numeric_limits<float>::quiet_NaN();
+const float inf_f = std::numeric_limits<float>::infinity();
+
+} // namespace
+
+TEST(FormatFloat, AsMaxPrintsThem) {
+    const struct {
+        float v;
+        const char *want;
+    } cases[] = {
+        {1.0f, "1."},           {0.714286f, "0.714286"}, {2.828427f, "2.82843"},
+        {0.5f, "0.5"},          {0.1f, "0.1"},           {-2.5f, "-2.5"},
+        {0.0f, "0."},           {-0.0f, "-0."},          {100000.0f, "100000."},
+        {123456.7f, "123457."}, {1e6f, "1.e+06"},        {1.5e10f, "1.5e+10"},
+        {1e-5f, "1.e-05"},      {nan_f, "nan"},          {inf_f, "inf"},
+        {-inf_f, "-inf"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(format::max_float(c.v), c.want) << c.v;
+}
+
+TEST(FormatFloat, JsonShortestReadingBackTheSameFloat) {
+    const struct {
+        float v;
+        const char *want;
+    } cases[] = {
+        {1.0f, "1.0"},
+        {0.0f, "0.0"},
+        {-0.0f, "-0.0"},
+        {0.1f, "0.1"},
+        {2.828427f, "2.828427"},
+        {1.0f / 3.0f, "0.33333334"},
+        {-2.5f, "-2.5"},
+        {440.0f, "440.0"},
+        {16777216.0f, "16777216.0"},
+        {0.000123f, "0.000123"},
+        {1e10f, "10000000000.0"},
+        {3e9f, "3000000000.0"},
+        {-1.5e-6f, "-0.0000015"},
+        {1e-7f, "1e-7"},
+        {1.25e-7f, "1.25e-7"},
+        {1e21f, "1e+21"},
+        {std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {std::numeric_limits<float>::denorm_min(), "1e-45"},
+        {nan_f, "NaN"},
+        {inf_f, "Infinity"},
+        {-inf_f, "-Infinity"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(format::json_float(c.v), c.want) << c.v;
+}
+
+// Over many bit patterns: the text reads back as the same float, is a JSON
+// number with a point or an exponent, and no fewer digits would do.
+TEST(FormatFloat, JsonRoundTripsEveryFiniteFloat) {
+    std::mt19937 rng(20240531);
+    for (int i = 0; i < 20000; ++i) {
+        uint32_t bits = rng();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v))
+            continue;
+        std::string s = format::json_float(v);
+        char *end = nullptr;
+        float back = std::strtof(s.c_str(), &end);
+        ASSERT_EQ(*end, '\0') << s;
+        ASSERT_EQ(std::memcmp(&back, &v, sizeof v), 0) << s << " for bits " << bits;
+        ASSERT_NE(s.find_first_of(".e"), std::string::npos) << s;
+        // One significant digit fewer must not read back the same value.
+        std::string digits;
+        for (char ch : s.substr(0, s.find('e')))
+            if (ch >= '0' && ch <= '9')
+                digits += ch;
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+        while (!digits.empty() && digits.back() == '0')
+            digits.pop_back();
+        if (digits.size() > 1) {
+            char shorter[64];
+            std::snprintf(shorter, sizeof shorter, "%.*e", static_cast<int>(digits.size()) - 2,
+                          static_cast<double>(v));
+            ASSERT_NE(std::strtof(shorter, nullptr), v) << s << " could be " << shorter;
+        }
+    }
+}
+
+TEST(FormatJsonString, EscapesWhatJsonWants) {
+    const struct {
+        std::string in;
+        const char *want;
+    } cases[] = {
+        {"plain", "\"plain\""},
+        {"", "\"\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"back\\slash", "\"back\\\\slash\""},
+        {"a\nb\tc\rd", "\"a\\nb\\tc\\rd\""},
+        {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5",
+         "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5\""},
+        {"bad \xff byte", "\"bad \\ufffd byte\""},
+        {"\xc0\xaf", "\"\\ufffd\\ufffd\""},            // overlong
+        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""}, // surrogate
+        {"cut \xe2\x82", "\"cut \\ufffd\\ufffd\""},    // truncated sequence
+        {"%s%n", "\"%s%n\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(format::json_string(c.in), c.want) << c.in;
+}
+
+TEST(FormatAtoms, BothModes) {
+    t_object *obj = reinterpret_cast<t_object *>(&sym_a); // only its address is used
+    auto namer = [&](const t_object *o) { return o == obj ? std::string("x") : std::string("?"); };
+    t_atom atoms[] = {L(1), L(-7), F(2.5f), F(1.0f), S(&sym_ab), S(&sym_quote), O(obj)};
+    EXPECT_EQ(format::text_atoms(7, atoms, namer), "1 -7 2.5 1. a b say \"hi\" <x>");
+    EXPECT_EQ(format::json_atoms(7, atoms, namer),
+              "[1,-7,2.5,1.0,\"a b\",\"say \\\"hi\\\"\",{\"object\":\"x\"}]");
+    EXPECT_EQ(format::json_atoms(0, nullptr), "[]");
+    EXPECT_EQ(format::text_atoms(0, nullptr), "");
+    t_atom extremes[] = {L(std::numeric_limits<t_atom_long>::min()), F(nan_f), F(-inf_f)};
+    EXPECT_EQ(format::json_atoms(3, extremes), "[-9223372036854775808,NaN,-Infinity]");
+    EXPECT_EQ(format::text_atoms(3, extremes), "-9223372036854775808 nan -inf");
+}
+
+TEST(FormatMessages, TextShowsTheSelectorOnlyWhereMaxDoes) {
+    t_atom two[] = {L(1), F(0.714286f)};
+    t_atom five[] = {L(5)};
+    t_atom half[] = {F(0.5f)};
+    t_atom keys[] = {S(&sym_a), S(&sym_b)};
+    const struct {
+        t_symbol *sel;
+        long argc;
+        const t_atom *argv;
+        const char *want;
+    } cases[] = {
+        {&sym_list, 2, two, "1 0.714286"},
+        {&sym_int, 1, five, "5"},
+        {&sym_float, 1, half, "0.5"},
+        {&sym_list, 1, five, "5"},
+        {nullptr, 2, two, "1 0.714286"},
+        {&sym_bang, 0, nullptr, "bang"},
+        {&sym_keys, 2, keys, "keys a b"},
+        {&sym_keys, 0, nullptr, "keys"},
+        {&sym_a, 1, five, "a 5"},
+        // A list that begins with a symbol is no list: its selector shows.
+        {&sym_list, 2, keys, "list a b"},
+        {&sym_list, 0, nullptr, "list"},
+        {&sym_empty, 0, nullptr, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(format::text_message(c.sel, c.argc, c.argv), c.want)
+            << (c.sel ? c.sel->s_name : "(null)");
+}
+
+TEST(FormatLines, OutletLines) {
+    t_atom keys[] = {S(&sym_a), S(&sym_b)};
+    EXPECT_EQ(format::text_out("d", 2, &sym_keys, 2, keys), "d[2]: keys a b");
+    EXPECT_EQ(
+        format::json_out("d", 2, &sym_keys, 2, keys),
+        "{\"type\":\"out\",\"obj\":\"d\",\"outlet\":2,\"sel\":\"keys\",\"atoms\":[\"a\",\"b\"]}");
+    t_atom list[] = {F(1.0f), F(0.714286f), F(2.828427f)};
+    EXPECT_EQ(format::text_out("x", 0, &sym_list, 3, list), "x[0]: 1. 0.714286 2.82843");
+    EXPECT_EQ(format::json_out("x", 0, &sym_list, 3, list),
+              "{\"type\":\"out\",\"obj\":\"x\",\"outlet\":0,\"sel\":\"list\",\"atoms\":[1.0,0."
+              "714286,2.828427]}");
+    EXPECT_EQ(
+        format::json_out("my \"box\"", 1, &sym_bang, 0, nullptr),
+        "{\"type\":\"out\",\"obj\":\"my \\\"box\\\"\",\"outlet\":1,\"sel\":\"bang\",\"atoms\":[]}");
+    // A symbol holding a line break stays on its line in text mode.
+    t_symbol two_lines{"one\ntwo", nullptr};
+    t_atom s[] = {S(&two_lines)};
+    EXPECT_EQ(format::text_out("x", 0, &sym_a, 1, s), "x[0]: a one two");
+}
+
+TEST(FormatLines, ConsoleLines) {
+    std::string x = "x";
+    EXPECT_EQ(format::text_console(&x, false, "hello"), "x: hello");
+    EXPECT_EQ(format::text_console(&x, true, "doesn't understand \"foo\""),
+              "x: error: doesn't understand \"foo\"");
+    EXPECT_EQ(format::text_console(nullptr, false, "loaded"), "loaded");
+    EXPECT_EQ(format::text_console(nullptr, true, "line 3: bad"), "error: line 3: bad");
+    EXPECT_EQ(format::text_console(&x, false, "a\r\nb"), "x: a  b");
+    EXPECT_EQ(format::json_console(&x, false, "hello"),
+              "{\"type\":\"post\",\"obj\":\"x\",\"text\":\"hello\"}");
+    EXPECT_EQ(format::json_console(&x, true, "doesn't understand \"foo\""),
+              "{\"type\":\"error\",\"obj\":\"x\",\"text\":\"doesn't understand \\\"foo\\\"\"}");
+    EXPECT_EQ(format::json_console(nullptr, true, "line 3: bad\n"),
+              "{\"type\":\"error\",\"obj\":null,\"text\":\"line 3: bad\\n\"}");
+}
