@@ -30,6 +30,8 @@ build: deps
 
 demo: build
 	$(BUILD)/bin/vokhost examples/demo.vok
+	$(BUILD)/bin/vokhost examples/dist.vok
+	$(BUILD)/bin/vokhost examples/fund.vok
 
 test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON

@@ -16,9 +16,14 @@ function(vok_add_bundle name)
         LIBRARY_OUTPUT_DIRECTORY ${dir}
         C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
-        BUILD_RPATH "$ORIGIN/../../lib" INSTALL_RPATH "$ORIGIN/../../lib")
+        BUILD_RPATH "$ORIGIN/../../lib" INSTALL_RPATH "$ORIGIN/../../..")
     target_link_libraries(${target} PRIVATE vokhost ${B_LIBS})
-    target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+    target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+    # clang leaves the sanitizer runtime unresolved in shared objects (the
+    # program brings it), so the unresolved-symbol check is for plain builds.
+    if(NOT (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (VOK_SANITIZE OR VOK_BUILD_FUZZ)))
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
     if(B_WITH_FRAME)
         target_sources(${target} PRIVATE ${VOK_FRAME_PER_BUNDLE_SOURCES})
         target_link_libraries(${target} PRIVATE vok_frame)

@@ -22,10 +22,10 @@ typedef struct _a_list {
     t_atom key;     // an int (stored by "list") or a symbol (stored by "anything")
     t_int32 count;  // number of values, 0 or more
     double *values; // count doubles, owned by the record; null when count is 0
+    double dist;    // this record's value of the last measure against the input
     double sum;
     double sum_sq;
     double norm; // square root of sum_sq
-    double dist; // this record's value of the last measure against the input
 } t_a_list;
 
 // How far the search for the closest record has come in the current pass. It
@@ -50,16 +50,18 @@ typedef struct _vok_dist {
     double input_sum;
     double input_sum_sq;
     double input_norm;
-    t_atom best_key;    // key of the closest record of the last search
-    double min_dist;    // smallest value of the last search (values that are numbers)
-    double max_dist;    // largest value of the last search (values that are numbers)
-    t_int32 append;     // attribute "append": every keyed list makes a new record
-    t_int32 quiet;      // attribute "quiet": no key list after a new record
-    t_linklist *store;  // of t_a_list, in the order of insertion; frees each record
-    t_outlet *out_key;  // left
-    t_outlet *out_dist; // middle
-    t_outlet *out_dump; // right
-    t_int32 search;     // VOK_DIST_SEARCH_*, for the pass that runs
+    t_atom best_key;     // key of the closest record of the last search
+    double min_dist;     // smallest value of the last search (values that are numbers)
+    double max_dist;     // largest value of the last search (values that are numbers)
+    t_int32 append;      // attribute "append": every keyed list makes a new record
+    t_int32 quiet;       // attribute "quiet": no key list after a new record
+    t_linklist *store;   // of t_a_list, in the order of insertion; frees each record
+    t_outlet *out_key;   // left
+    t_outlet *out_dist;  // middle
+    t_outlet *out_dump;  // right
+    t_int32 search;      // VOK_DIST_SEARCH_*, for the pass that runs
+    t_atom *dist_out;    // while the finder runs: where each record's value goes, or null
+    long dist_out_count; // values written to dist_out so far
 } t_vok_dist;
 
 extern t_class *vok_dist_class;
@@ -113,6 +115,8 @@ void a_list_compute_covariance(t_a_list *r, t_vok_dist *x);
 void a_list_compute_kullback_liebler(t_a_list *r, t_vok_dist *x);
 
 // The finders (vok_dist_finders.cpp): smallest value closest, largest closest.
+// The same pass gathers every record's value into dist_out, when it is set,
+// so that the store is walked once after the measure.
 void a_list_find_minmax_minkey(t_a_list *r, t_vok_dist *x);
 void a_list_find_minmax_maxkey(t_a_list *r, t_vok_dist *x);
 

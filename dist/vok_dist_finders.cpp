@@ -12,6 +12,14 @@
 
 #include <cmath>
 
+// Each record's value as an atom for the middle outlet, in store order; the
+// caller makes room for every record of the pass.
+static inline void vok_dist_gather(t_a_list *r, t_vok_dist *x) {
+    if (x->dist_out) {
+        atom_setfloat(x->dist_out + x->dist_out_count++, r->dist);
+    }
+}
+
 static inline void vok_dist_take_first(t_a_list *r, t_vok_dist *x, double d) {
     x->best_key = r->key;
     x->min_dist = d;
@@ -39,6 +47,7 @@ static inline bool vok_dist_search_step(t_a_list *r, t_vok_dist *x, double d) {
 }
 
 void a_list_find_minmax_minkey(t_a_list *r, t_vok_dist *x) {
+    vok_dist_gather(r, x);
     const double d = r->dist;
     if (vok_dist_search_step(r, x, d)) {
         return;
@@ -53,6 +62,7 @@ void a_list_find_minmax_minkey(t_a_list *r, t_vok_dist *x) {
 }
 
 void a_list_find_minmax_maxkey(t_a_list *r, t_vok_dist *x) {
+    vok_dist_gather(r, x);
     const double d = r->dist;
     if (vok_dist_search_step(r, x, d)) {
         return;

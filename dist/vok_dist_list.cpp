@@ -67,21 +67,6 @@ static void vok_dist_passes(t_int32 mode, vok_dist_pass *measure, vok_dist_pass 
     }
 }
 
-// The records' values as atoms, in store order. Written by a pass over the
-// store like the measure's: a walk from element to element would ask the
-// list to find its place again at every step.
-typedef struct _vok_dist_values_out {
-    t_atom *atoms;
-    long count;
-    long capacity;
-} t_vok_dist_values_out;
-
-static void a_list_write_dist(t_a_list *r, t_vok_dist_values_out *out) {
-    if (out->count < out->capacity) {
-        atom_setfloat(out->atoms + out->count++, r->dist);
-    }
-}
-
 // Matches the current input against the store. The key is copied before the
 // values go out: what runs downstream of the middle outlet may send this
 // object a new input, and the key that follows is still this search's.
@@ -103,13 +88,14 @@ static void vok_dist_match(t_vok_dist *x) {
     linklist_funall(x->store, vok_dist_method(measure), x);
     atom_setsym(&x->best_key, _sym_vok_dist_none);
     x->search = VOK_DIST_SEARCH_START;
+    x->dist_out = values;
+    x->dist_out_count = 0;
     linklist_funall(x->store, vok_dist_method(finder), x);
+    x->dist_out = nullptr;
     t_atom best = x->best_key;
 
     if (values) {
-        t_vok_dist_values_out out = {values, 0, (long)n};
-        linklist_funall(x->store, vok_dist_method(a_list_write_dist), &out);
-        outlet_atoms(x->out_dist, (short)out.count, values);
+        outlet_atoms(x->out_dist, (short)x->dist_out_count, values);
         sysmem_freeptr(values);
     }
     outlet_atoms(x->out_key, 1, &best);

@@ -56,6 +56,11 @@ void vok_splash_free(t_vok_splash *x) {
         object_free(x->clock);
         x->clock = nullptr;
     }
+    // the binding must not outlive the object it names
+    t_symbol *binding = gensym(VOK_SPLASH_BINDING);
+    if (binding->s_thing == &x->ob) {
+        binding->s_thing = nullptr;
+    }
 }
 
 void vok_splash_vis(t_vok_splash *x) {
@@ -92,7 +97,12 @@ void vok_splash_docreatepatch(t_vok_splash *x, t_symbol *s, short argc, t_atom *
     double top = (r.height * 0.5 + r.y) + (-0.5 * h);
 
     char text[512];
-    snprintf(text, sizeof text, window_attributes_format, left, top, w, h);
+    int n = snprintf(text, sizeof text, window_attributes_format, left, top, w, h);
+    if (n < 0 || (size_t)n >= sizeof text) {
+        // a display so far out that its numbers do not fit: a cut text
+        // would lose the window's settings
+        return;
+    }
 
     long ac = 0;
     t_atom *av = nullptr;

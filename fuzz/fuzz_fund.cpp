@@ -148,7 +148,7 @@ struct Harness {
                             "a setting sent or posted something");
                 check_attributes();
             } else {
-                std::string want = "doesn't understand \"" + name + "\"";
+                std::string want = reliability::console_cut("doesn't understand \"" + name + "\"");
                 trail.check(probe.received.empty(), "a refused message sent something");
                 trail.check(probe.console.size() == 1 && probe.console[0].is_error &&
                                 probe.console[0].text == want,

@@ -23,16 +23,27 @@ public:
 
     [[noreturn]] void fail(const std::string &what) const {
         reliability::HostProbe &p = reliability::HostProbe::get();
-        std::fprintf(stderr, "\n==== invariant broken: %s\n---- messages:\n", what.c_str());
+        std::fprintf(stderr, "\n==== invariant broken: %s\n---- messages:\n", cut(what).c_str());
         for (const std::string &s : steps_) {
-            std::fprintf(stderr, "  %s\n", s.c_str());
+            std::fprintf(stderr, "  %s\n", cut(s).c_str());
         }
         std::fprintf(stderr, "---- received by the last step:\n");
         for (const reliability::Received &r : p.received) {
-            std::fprintf(stderr, "  %s\n", reliability::received_text(r).c_str());
+            std::fprintf(stderr, "  %s\n", cut(reliability::received_text(r)).c_str());
         }
-        std::fprintf(stderr, "---- console of the last step:\n%s", p.console_text().c_str());
+        std::fprintf(stderr, "---- console of the last step:\n");
+        for (const reliability::ConsoleLine &l : p.console) {
+            std::fprintf(stderr, "  %s%s\n", l.is_error ? "error: " : "", cut(l.text).c_str());
+        }
         std::abort();
+    }
+
+    // Long texts (a 40000-byte symbol) are shown by their start and length.
+    static std::string cut(const std::string &s) {
+        if (s.size() <= 400) {
+            return s;
+        }
+        return s.substr(0, 400) + "...(" + std::to_string(s.size()) + " bytes)";
     }
 
     // With VOK_FUZZ_TRACE set, each input's messages are printed as run.

@@ -88,6 +88,13 @@ class ByteReader {
 public:
     ByteReader(const uint8_t *data, size_t size) : p_(data), end_(data + size) {}
     bool done() const { return p_ >= end_; }
+    // Long lists draw on a budget of atoms per input, so that one input
+    // holds at most one of the longest and stays quick to run.
+    long take_atoms(long wanted) {
+        long n = wanted <= atom_budget_ ? wanted : 127;
+        atom_budget_ -= n;
+        return n;
+    }
     uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
     template <typename T>
     T raw() {
@@ -103,6 +110,7 @@ public:
 private:
     const uint8_t *p_;
     const uint8_t *end_;
+    long atom_budget_ = 120000;
 };
 
 inline t_atom make_atom(long type, t_atom_long l, double f, t_symbol *s, void *o) {
@@ -167,7 +175,7 @@ inline std::vector<t_atom> read_atoms(ByteReader &in, void *object) {
         }
         return atoms;
     }
-    long size = long_sizes()[(n - 240) % long_sizes().size()];
+    long size = in.take_atoms(long_sizes()[(n - 240) % long_sizes().size()]);
     int pattern = in.byte() % 8 + 1;
     std::vector<t_atom> unit;
     for (int i = 0; i < pattern; ++i) {

@@ -18,8 +18,7 @@ HOST_API long jgraphics_image_surface_get_width(t_jsurface *s);  /* 0 for null *
 HOST_API long jgraphics_image_surface_get_height(t_jsurface *s); /* 0 for null */
 HOST_API void jgraphics_surface_destroy(t_jsurface *s);
 /* Draws src of the surface scaled into dst, without rotation. */
-HOST_API void jgraphics_image_surface_draw(t_jgraphics *g, t_jsurface *s, t_rect src,
-                                           t_rect dst);
+HOST_API void jgraphics_image_surface_draw(t_jgraphics *g, t_jsurface *s, t_rect src, t_rect dst);
 /* Drawing with a context: a colour, a rectangle path, and filling it. */
 HOST_API void jgraphics_set_source_rgba(t_jgraphics *g, double r, double gr, double b, double a);
 HOST_API void jgraphics_rectangle(t_jgraphics *g, double x, double y, double w, double h);

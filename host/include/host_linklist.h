@@ -12,9 +12,9 @@ typedef struct host_linklist t_linklist;
 
 /* Element flags: what clearing or freeing the list does with an element. */
 enum {
-    OBJ_FLAG_OBJ = 0, /* object_free */
-    OBJ_FLAG_REF = 1, /* nothing: a reference */
-    OBJ_FLAG_DATA = 2, /* nothing, and no method is called on it */
+    OBJ_FLAG_OBJ = 0,   /* object_free */
+    OBJ_FLAG_REF = 1,   /* nothing: a reference */
+    OBJ_FLAG_DATA = 2,  /* nothing, and no method is called on it */
     OBJ_FLAG_MEMORY = 4 /* sysmem_freeptr */
 };
 
@@ -31,8 +31,7 @@ HOST_API void *linklist_getindex(t_linklist *x, long index);
 HOST_API t_atom_long linklist_next(t_linklist *x, void *p, void **next);
 /* Calls cmpfn(element, cmpdata) first to last until it gives non-zero; the
    element into *o (when o is not null) and its index, or -1 and null. */
-HOST_API t_atom_long linklist_findfirst(t_linklist *x, void **o,
-                                        t_int32 (*cmpfn)(void *, void *),
+HOST_API t_atom_long linklist_findfirst(t_linklist *x, void **o, t_int32 (*cmpfn)(void *, void *),
                                         void *cmpdata);
 /* Calls fun(element, arg) on each element, first to last. */
 HOST_API void linklist_funall(t_linklist *x, method fun, void *arg);

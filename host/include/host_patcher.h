@@ -9,8 +9,12 @@
      "vis"               opens the window, or brings it forward
      "topmost" 1|0       floats above other windows
      attribute "noedit" (long)
-   Freeing it frees its boxes, in the order they were made, then closes the
-   window and notifies "free" to its clients. */
+   "window" takes any number of the words notitle, title and exec; notitle
+   and title take effect at the next exec; another word is refused on the
+   console. Freeing it frees its boxes, in the order they were made, then
+   closes the window and notifies "free" to its clients. A box freed on its
+   own leaves its patcher. Host programs see open windows through
+   host_windows.hpp. */
 #ifndef HOST_PATCHER_H
 #define HOST_PATCHER_H
 
@@ -19,48 +23,61 @@
 HOST_BEGIN_C
 
 /* Box flags. */
-enum {
-    JBOX_DRAWFIRSTIN = 1,
-    JBOX_NODRAWBOX = 2,
-    JBOX_DRAWINLETLAST = 4,
-    JBOX_TRANSPARENT = 8
-};
+enum { JBOX_DRAWFIRSTIN = 1, JBOX_NODRAWBOX = 2, JBOX_DRAWINLETLAST = 4, JBOX_TRANSPARENT = 8 };
 
 /* Font faces. */
-enum { JB_FONTFACE_REGULAR = 0, JB_FONTFACE_BOLD = 1, JB_FONTFACE_ITALIC = 2,
-       JB_FONTFACE_BOLDITALIC = 3 };
+enum {
+    JB_FONTFACE_REGULAR = 0,
+    JB_FONTFACE_BOLD = 1,
+    JB_FONTFACE_ITALIC = 2,
+    JB_FONTFACE_BOLDITALIC = 3
+};
 
 /* The header of a box object. Its fields are the host's. */
 typedef struct jbox {
     t_object b_ob;
-    struct object *b_patcher;   /* the patcher holding the box */
-    struct object *b_firstin;   /* receiver of the first inlet: the box itself */
+    struct object *b_patcher; /* the patcher holding the box */
+    struct object *b_firstin; /* receiver of the first inlet: the box itself */
     t_rect b_patching_rect;
     long b_flags;
-    void *b_host;
+    void *b_host; /* the host's mark of a box ready to draw */
 } t_jbox;
 
-/* Prepares a box class: adds the box attributes ("patching_rect", ...). */
+/* Prepares a box class: flags it CLASS_FLAG_BOX and adds the attribute
+   "patching_rect" (x y width height; a negative size counts as 0). The
+   flags argument is kept for the interface and unused. */
 HOST_API t_max_err jbox_initclass(t_class *c, long flags);
 /* Initialises a box header from the constructor's arguments (the dictionary
    among them gives "patching_rect" and the patcher). */
 HOST_API t_max_err jbox_new(t_jbox *b, long flags, long argc, t_atom *argv);
+/* Declares the box ready: only ready boxes are drawn. */
 HOST_API void jbox_ready(t_jbox *b);
+/* Releases the header: the box leaves its patcher. Call it from the
+   destructor. */
 HOST_API void jbox_free(t_jbox *b);
 /* The host's own "notify" for box classes. */
-HOST_API t_max_err jbox_notify(t_jbox *b, t_symbol *s, t_symbol *msg, void *sender,
-                               void *data);
+HOST_API t_max_err jbox_notify(t_jbox *b, t_symbol *s, t_symbol *msg, void *sender, void *data);
 HOST_API t_max_err jbox_get_rect_for_view(t_object *box, t_object *patcherview, t_rect *rect);
 
 /* Makes a box in patcher p from attribute text, such as
    "@maxclass comment @text \"hi\" @patching_rect 20. 14. 200 200"; the
-   format is printf's. "comment" boxes are the host's own; any other
-   maxclass must be a class of name space "box". Gives the box, or null. */
+   format is printf's, and the text may be of any length. The text becomes a
+   dictionary (attr_args_dictionary) with the key "patcher" added, handed to
+   the class's constructor as its one argument. "comment" boxes are the
+   host's own, with the attributes "text" (the words joined by spaces),
+   "textcolor" r g b a, "fontsize", "fontface" (JB_FONTFACE_*) and
+   "fontname"; any other maxclass must be a class of name space "box"
+   prepared by jbox_initclass. Gives the box, or null (with a console error
+   when the text names no such class). */
 HOST_API t_object *newobject_sprintf(t_object *p, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
 
-/* The rectangle of display `display` (0 the primary); with workarea non-zero
-   without the menu bar, dock or task bar. */
+/* The rectangle of display `display`; with workarea non-zero without the
+   menu bar, dock or task bar. There is one display, 0, the primary: its work
+   area is set by the host program (host_embed.hpp), 0 22 1440 856 unless
+   set, and the whole display runs from 0 0 with the work area's margins
+   mirrored on the far sides (1440 x 900 then). Another display index gives
+   MAX_ERR_GENERIC and leaves rect as it is. */
 HOST_API t_max_err jmonitor_getdisplayrect(long workarea, long display, t_rect *rect);
 
 HOST_END_C

@@ -26,18 +26,17 @@
      HOST_BUNDLE_MAIN(vok_dist_main);
      int vok_dist_main(void *module) { ... return 0; }                      */
 #ifdef __cplusplus
-#define HOST_BUNDLE_MAIN(fn)                                                   \
-    extern "C" __attribute__((visibility("default"))) int fn(void *module)    \
-        __asm__("main")
+#define HOST_BUNDLE_MAIN(fn)                                                                       \
+    extern "C" __attribute__((visibility("default"))) int fn(void *module) __asm__("main")
 #else
-#define HOST_BUNDLE_MAIN(fn)                                                   \
+#define HOST_BUNDLE_MAIN(fn)                                                                       \
     __attribute__((visibility("default"))) int fn(void *module) __asm__("main")
 #endif
 
 HOST_BEGIN_C
 
-typedef int64_t t_atom_long;  /* an int atom: 64 bits */
-typedef float t_atom_float;   /* a float atom: single precision */
+typedef int64_t t_atom_long; /* an int atom: 64 bits */
+typedef float t_atom_float;  /* a float atom: single precision */
 typedef int32_t t_int32;
 typedef t_atom_long t_max_err;
 typedef void *t_ptr;

@@ -62,9 +62,6 @@ void read_numbers(long argc, const t_atom *argv, double *v, long n) {
 
 // ---------------------------------------------------------------- jpatcher
 
-void *jpatcher_new(t_symbol *s, long argc, t_atom *argv);
-void jpatcher_free(Patcher *x);
-
 void jpatcher_window(Patcher *x, t_symbol *s, long argc, t_atom *argv) {
     (void)s;
     for (long i = 0; i < argc; ++i) {

@@ -22,7 +22,9 @@ t_object *art_box() {
     return box;
 }
 
-t_vok_splash *splash() { return (t_vok_splash *)gensym(VOK_SPLASH_BINDING)->s_thing; }
+t_vok_splash *splash() {
+    return (t_vok_splash *)gensym(VOK_SPLASH_BINDING)->s_thing;
+}
 
 // The artwork leaves the band of the two text lines fully transparent, since
 // the image box lies on top of them.

@@ -19,7 +19,9 @@ void *fixture_frame_new(t_symbol *s, long argc, t_atom *argv) {
     return object_alloc(fixture_frame_class);
 }
 
-void fixture_frame_bang(fixture_frame *x) { object_post(&x->ob, "bang"); }
+void fixture_frame_bang(fixture_frame *x) {
+    object_post(&x->ob, "bang");
+}
 
 } // namespace
 

@@ -16,7 +16,8 @@ using namespace frame_test;
 
 namespace {
 
-template <class F> method to_method(F f) {
+template <class F>
+method to_method(F f) {
     return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(f));
 }
 
@@ -98,7 +99,9 @@ t_max_err plain_set_second(Plain *x, t_object *, long argc, t_atom *argv) {
     log_lines().push_back("second " + std::to_string(x->second));
     return 0;
 }
-void *plain_new(t_symbol *, long, t_atom *) { return object_alloc(plain_class); }
+void *plain_new(t_symbol *, long, t_atom *) {
+    return object_alloc(plain_class);
+}
 
 void make_classes() {
     if (test_box_class) {
@@ -108,8 +111,8 @@ void make_classes() {
                            (long)sizeof(TestBox), nullptr, A_GIMME, 0);
     class_setflags(c, CLASS_FLAG_NEWDICTIONARY);
     jbox_initclass(c, 0);
-    class_addattr(c, attr_offset_new("id", gensym("long"), 0, nullptr, nullptr,
-                                     (long)offsetof(TestBox, id)));
+    class_addattr(
+        c, attr_offset_new("id", gensym("long"), 0, nullptr, nullptr, (long)offsetof(TestBox, id)));
     class_addattr(c, attr_offset_new("freewindow", gensym("long"), 0, nullptr, nullptr,
                                      (long)offsetof(TestBox, free_window_on_click)));
     class_addattr(c, attr_offset_new("green", gensym("float64"), 0, nullptr, nullptr,
@@ -134,7 +137,7 @@ void make_classes() {
 }
 
 class HostWindows : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         make_classes();
         host::set_console_sink(&recorder());
@@ -311,8 +314,9 @@ TEST_F(HostWindows, FreeingAPatcherFreesItsBoxesInOrderThenClosesThenNotifies) {
 
 TEST_F(HostWindows, NewObjectMakesCommentsAndRegisteredBoxes) {
     t_object *p = new_patcher("@title boxes");
-    t_object *c = newobject_sprintf(p, "@maxclass comment @text \"%s - %s\" @patching_rect %.1f 14. "
-                                       "200 200 @textcolor 0.75 0.80 0.85 1. @fontsize 11 @fontface 2",
+    t_object *c = newobject_sprintf(p,
+                                    "@maxclass comment @text \"%s - %s\" @patching_rect %.1f 14. "
+                                    "200 200 @textcolor 0.75 0.80 0.85 1. @fontsize 11 @fontface 2",
                                     "v1", "two", 20.0);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(((t_jbox *)c)->b_patcher, p);
@@ -369,7 +373,7 @@ TEST_F(HostWindows, RenderDrawsTheBackgroundThenTheBoxesInOrderEachClipped) {
     ASSERT_TRUE(shot.ok());
     EXPECT_EQ(shot.width(), 100);
     EXPECT_EQ(shot.height(), 50);
-    EXPECT_EQ(shot.at(2, 2), 0x80000080u);  // blue at half alpha (premultiplied)
+    EXPECT_EQ(shot.at(2, 2), 0x80000080u);   // blue at half alpha (premultiplied)
     EXPECT_EQ(shot.at(15, 15), 0xffff0000u); // box 1
     EXPECT_EQ(shot.at(40, 15), 0xffffff00u); // box 2, made later, on top
     EXPECT_EQ(shot.at(60, 15), 0xffffff00u);
@@ -391,7 +395,8 @@ TEST_F(HostWindows, DoubleClickGoesToTheTopBoxWithItsOwnPoint) {
     EXPECT_EQ(host::window_double_click(p, 15, 15, 0), host::ClickResult::HANDLED);
     EXPECT_EQ(host::window_double_click(p, 60, 10, 0), host::ClickResult::NO_BOX); // right edge
     EXPECT_EQ(host::window_double_click(p, 120, 10, 0), host::ClickResult::NO_HANDLER);
-    EXPECT_EQ(log_lines(), (std::vector<std::string>{"click 2 at 10,10 keys 3", "click 1 at 5,5 keys 0"}));
+    EXPECT_EQ(log_lines(),
+              (std::vector<std::string>{"click 2 at 10,10 keys 3", "click 1 at 5,5 keys 0"}));
     object_free(p);
     EXPECT_EQ(host::window_double_click(p, 15, 15, 0), host::ClickResult::NO_WINDOW);
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <set>
@@ -44,9 +45,13 @@ const Loaded &loaded() {
     return l;
 }
 
-t_vok_splash *splash() { return (t_vok_splash *)gensym(VOK_SPLASH_BINDING)->s_thing; }
+t_vok_splash *splash() {
+    return (t_vok_splash *)gensym(VOK_SPLASH_BINDING)->s_thing;
+}
 
-void dblclick(t_object *box) { object_method(box, gensym("dblclick")); }
+void dblclick(t_object *box) {
+    object_method(box, gensym("dblclick"));
+}
 
 void expect_rect(const t_rect &r, double x, double y, double w, double h) {
     EXPECT_DOUBLE_EQ(r.x, x);
@@ -56,7 +61,7 @@ void expect_rect(const t_rect &r, double x, double y, double w, double h) {
 }
 
 class Splash : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const Loaded &l = loaded();
         ASSERT_NE(l.a, nullptr);
@@ -156,6 +161,12 @@ TEST_F(Splash, WindowIsCentredOnTheWorkAreaAtTheImageSize) {
         host_advance(VOK_SPLASH_CLOSE_DELAY_MS);
         ASSERT_TRUE(host::open_windows().empty());
     }
+    // a work area whose numbers would not fit the window's settings builds
+    // no window rather than one from a cut text
+    host::set_display_workarea(t_rect{1e300, 1e300, 800, 600});
+    dblclick(l.a);
+    EXPECT_TRUE(host::open_windows().empty());
+    EXPECT_EQ(splash()->window, nullptr);
 }
 
 TEST_F(Splash, ClosesByItsClockAndTheSameClockClosesTheNextWindow) {
@@ -261,6 +272,31 @@ TEST_F(Splash, WindowFreedByTheHostIsForgotten) {
     EXPECT_NE(splash()->window, nullptr);
 }
 
+// The host frees the splash object (the library never does): its window
+// closes, its clock goes, and the binding no longer names it. Run apart, in
+// a child process, since the binding lasts as long as the host does.
+TEST_F(Splash, FreedSplashObjectClosesItsWindowAndLeavesTheBinding) {
+    EXPECT_EXIT(
+        {
+            dblclick(loaded().a);
+            bool ok = splash() && splash()->window;
+            host_marks_record(1);
+            object_free(splash());
+            host_advance(2 * VOK_SPLASH_CLOSE_DELAY_MS);
+            host_marks_record(0);
+            const t_host_mark *marks = nullptr;
+            long n = host_marks_get(&marks);
+            for (long i = 0; i < n; ++i) {
+                ok = ok && std::strncmp(marks[i].what, "clock:", 6) != 0;
+            }
+            ok = ok && count("close") == 1 && host::open_windows().empty() && !splash();
+            dblclick(loaded().b); // nothing bound: nothing happens
+            ok = ok && host::open_windows().empty() && host_queue_length() == 0;
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // The clock fires as the scheduler thread and only hands the close over;
 // everything else that touches the splash object, its clock, its window and
 // the window's boxes runs as the main thread.
@@ -268,8 +304,11 @@ TEST_F(Splash, OnlyTheClockRunsAsTheSchedulerAndItOnlyHandsTheCloseOver) {
     host_marks_clear();
     host_marks_record(1);
     dblclick(loaded().a);
-    std::set<const void *> touched = {splash(), splash()->clock, splash()->window,
-                                      splash()->version_box, splash()->credits_box,
+    std::set<const void *> touched = {splash(),
+                                      splash()->clock,
+                                      splash()->window,
+                                      splash()->version_box,
+                                      splash()->credits_box,
                                       splash()->image_box};
     host_advance(VOK_SPLASH_CLOSE_DELAY_MS);
     dblclick(loaded().b);
@@ -322,8 +361,8 @@ TEST_F(Splash, ImageBoxInAnyPatcherPaintsScaledAndClosesTheSplash) {
     // and a third: the white square at the centre, teal below the band
     EXPECT_EQ(shot.at(150, 70), 0xffffffffu);
     EXPECT_EQ(shot.at(60, 100), 0xff008080u);
-    EXPECT_EQ(shot.at(60, 25), 0xffffffffu);  // the band: the window shows through
-    EXPECT_EQ(shot.at(10, 10), 0xffffffffu);  // outside the box
+    EXPECT_EQ(shot.at(60, 25), 0xffffffffu); // the band: the window shows through
+    EXPECT_EQ(shot.at(10, 10), 0xffffffffu); // outside the box
     EXPECT_EQ(shot.at(260, 100), 0xffffffffu);
 
     dblclick(loaded().a);

@@ -4,6 +4,7 @@
 #include "host_test_support.hpp"
 
 #include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace hosttest;
@@ -88,6 +89,49 @@ TEST(Attributes, LongAttributesSaturateInto32BitFields) {
         EXPECT_EQ(x->guard, 1234);
         EXPECT_EQ(object_attr_getlong(x, gensym("mode")), c.stored);
     }
+    object_free(x);
+}
+
+TEST(Attributes, EveryFieldTypeRoundTripsThroughTheHostsAccessors) {
+    struct t_fields {
+        t_object ob;
+        float f32;
+        t_int32 after_f32;
+        t_atom atom;
+        void *obj;
+    };
+    static t_class *c = [] {
+        t_class *k = class_new(unique_name("fields").c_str(), nullptr, nullptr, sizeof(t_fields),
+                               nullptr, 0);
+        class_addattr(k, attr_offset_new("f32", gensym("float32"), 0, nullptr, nullptr,
+                                         offsetof(t_fields, f32)));
+        class_addattr(k, attr_offset_new("atom", gensym("atom"), 0, nullptr, nullptr,
+                                         offsetof(t_fields, atom)));
+        class_addattr(k, attr_offset_new("obj", gensym("object"), 0, nullptr, nullptr,
+                                         offsetof(t_fields, obj)));
+        return k;
+    }();
+    auto *x = static_cast<t_fields *>(object_alloc(c));
+    x->after_f32 = 77;
+    object_attr_setfloat(x, gensym("f32"), 1e300); // beyond float: infinity, no UB
+    EXPECT_TRUE(std::isinf(x->f32));
+    object_attr_setfloat(x, gensym("f32"), 0.5);
+    EXPECT_EQ(x->f32, 0.5f);
+    EXPECT_EQ(x->after_f32, 77);
+    object_attr_setsym(x, gensym("atom"), gensym("kept"));
+    EXPECT_EQ(atom_getsym(&x->atom), gensym("kept"));
+    t_atom o;
+    atom_setobj(&o, x);
+    object_attr_setvalueof(x, gensym("obj"), 1, &o);
+    EXPECT_EQ(x->obj, x);
+    long ac = 0;
+    t_atom *av = nullptr;
+    object_attr_getvalueof(x, gensym("atom"), &ac, &av);
+    ASSERT_EQ(ac, 1);
+    EXPECT_EQ(atom_getsym(av), gensym("kept"));
+    sysmem_freeptr(av);
+    object_attr_setlong(x, gensym("obj"), 5); // not an object atom: null
+    EXPECT_EQ(x->obj, nullptr);
     object_free(x);
 }
 

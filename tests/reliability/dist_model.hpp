@@ -132,8 +132,8 @@ private:
                         return;
                     }
                 }
-                e.console.push_back(
-                    {true, std::string(a.a_w.w_sym->s_name) + " unknown distance mode"});
+                e.console.push_back({true, console_cut(std::string(a.a_w.w_sym->s_name) +
+                                                       " unknown distance mode")});
             } else {
                 t_atom_long m = atom_getlong(&a);
                 mode = m <= 0 ? 0 : m > 4 ? 4 : m;
@@ -170,9 +170,9 @@ private:
             return;
         }
         if (atoms.empty()) {
-            e.console.push_back({true, std::string("missing argument for message ") +
-                                           sel->s_name +
-                                           ", you need to provide values after the key!"});
+            e.console.push_back({true, console_cut(std::string("missing argument for message ") +
+                                                   sel->s_name +
+                                                   ", you need to provide values after the key!")});
             return;
         }
         t_atom key;

@@ -76,6 +76,11 @@ private:
     t_object *anchor_ = nullptr;
 };
 
+// A console line as the host keeps it: cut at 32767 bytes.
+inline std::string console_cut(const std::string &text) {
+    return text.size() > 32767 ? text.substr(0, 32767) : text;
+}
+
 // Atoms.
 t_atom long_atom(t_atom_long v);
 t_atom float_atom(double v);
