@@ -1,6 +1,9 @@
 // vok_bench: the benchmarks, run as Google Benchmark runs them. With the
 // single argument --vok_write_data it writes the corpora for the peer into
-// the build's bench-data folder instead, and prints that folder.
+// the build's bench-data folder instead, and prints that folder. With
+// --vok_fail_on_error the exit status is 1 when any benchmark reported an
+// error (a refusal, or a result that differs from the limit's): the smoke
+// test runs it so.
 #include "bench_suite.hpp"
 #include "corpus_data.hpp"
 #include "host_rig.hpp"
@@ -9,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #ifndef VOK_BENCH_DATA_DIR
 #error "VOK_BENCH_DATA_DIR must name the folder for the peer's corpora"
@@ -38,6 +42,24 @@ std::vector<std::pair<long, int>> corpus_sizes() {
 
 } // namespace vok_bench
 
+namespace {
+
+// The console reporter, noting whether any run reported an error.
+class ErrorNotingReporter : public benchmark::ConsoleReporter {
+  public:
+    ErrorNotingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &r : runs) {
+            failed = failed || r.error_occurred;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool failed = false;
+};
+
+} // namespace
+
 int main(int argc, char **argv) {
     if (argc == 2 && std::strcmp(argv[1], "--vok_write_data") == 0) {
         if (!vok_bench::write_corpus_files(VOK_BENCH_DATA_DIR, vok_bench::corpus_sizes())) {
@@ -48,6 +70,17 @@ int main(int argc, char **argv) {
         std::printf("%s\n", VOK_BENCH_DATA_DIR);
         return 0;
     }
+    bool fail_on_error = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--vok_fail_on_error") == 0) {
+            fail_on_error = true;
+            for (int j = i; j < argc; ++j) {
+                argv[j] = argv[j + 1];
+            }
+            --argc;
+            break;
+        }
+    }
     vok_bench::rig_setup();
     vok_bench::register_dist_benchmarks();
     vok_bench::register_fund_benchmarks();
@@ -56,7 +89,15 @@ int main(int argc, char **argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    // Only the smoke test needs the noting reporter; otherwise the reporter
+    // is the one --benchmark_format asks for.
+    if (!fail_on_error) {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
+    ErrorNotingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed ? 1 : 0;
 }

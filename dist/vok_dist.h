@@ -22,10 +22,10 @@ typedef struct _a_list {
     t_atom key;     // an int (stored by "list") or a symbol (stored by "anything")
     t_int32 count;  // number of values, 0 or more
     double *values; // count doubles, owned by the record; null when count is 0
-    double dist;    // this record's value of the last measure against the input
     double sum;
     double sum_sq;
     double norm; // square root of sum_sq
+    double dist; // this record's value of the last measure against the input
 } t_a_list;
 
 // How far the search for the closest record has come in the current pass. It
@@ -55,7 +55,8 @@ typedef struct _vok_dist {
     double max_dist;     // largest value of the last search (values that are numbers)
     t_int32 append;      // attribute "append": every keyed list makes a new record
     t_int32 quiet;       // attribute "quiet": no key list after a new record
-    t_linklist *store;   // of t_a_list, in the order of insertion; frees each record
+    t_linklist *store;   // of t_a_list, in the order of insertion; the list releases
+                         // each record's block, the store's procedures its values
     t_outlet *out_key;   // left
     t_outlet *out_dist;  // middle
     t_outlet *out_dump;  // right
@@ -75,15 +76,6 @@ extern t_symbol *_sym_vok_dist_minkowsky;
 extern t_symbol *_sym_vok_dist_cosine;
 extern t_symbol *_sym_vok_dist_covariance;
 extern t_symbol *_sym_vok_dist_kullback_liebler;
-
-// The most atoms that one message out of an outlet can carry: outlet_atoms
-// takes its count in the host's own type for it (a short), and a longer
-// message would go out cut short.
-template <typename Count>
-constexpr long vok_dist_count_limit(void *(*)(t_outlet *, Count, t_atom *)) {
-    return (long)std::numeric_limits<Count>::max();
-}
-constexpr long vok_dist_outlet_capacity = vok_dist_count_limit(&outlet_atoms);
 
 // A procedure as the host stores methods and callbacks: each is called with
 // the arguments its registration declares. The cast goes through the plain

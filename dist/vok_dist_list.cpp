@@ -75,13 +75,7 @@ static void vok_dist_match(t_vok_dist *x) {
     if (n < 1) {
         return;
     }
-    t_atom *values = nullptr;
-    if (n > vok_dist_outlet_capacity) {
-        object_error((t_object *)x, "too many stored lists to send their values: %ld, at most %ld",
-                     (long)n, vok_dist_outlet_capacity);
-    } else {
-        values = (t_atom *)sysmem_newptr((long)(n * (t_atom_long)sizeof(t_atom)));
-    }
+    t_atom *values = (t_atom *)sysmem_newptr((long)(n * (t_atom_long)sizeof(t_atom)));
 
     vok_dist_pass measure, finder;
     vok_dist_passes(x->mode, &measure, &finder);
@@ -95,7 +89,7 @@ static void vok_dist_match(t_vok_dist *x) {
     t_atom best = x->best_key;
 
     if (values) {
-        outlet_atoms(x->out_dist, (short)x->dist_out_count, values);
+        outlet_atoms(x->out_dist, (long)x->dist_out_count, values);
         sysmem_freeptr(values);
     }
     outlet_atoms(x->out_key, 1, &best);

@@ -165,11 +165,6 @@ void vok_get_keys(t_vok_dist *x) {
     if (n < 1) {
         return;
     }
-    if (n + 1 > vok_dist_outlet_capacity) {
-        object_error((t_object *)x, "too many keys to send: %ld, at most %ld", (long)n,
-                     vok_dist_outlet_capacity - 1);
-        return;
-    }
     t_atom *atoms = (t_atom *)sysmem_newptr((long)((n + 1) * (t_atom_long)sizeof(t_atom)));
     if (!atoms) {
         return;
@@ -181,6 +176,6 @@ void vok_get_keys(t_vok_dist *x) {
         atoms[i++] = ((t_a_list *)p)->key;
         linklist_next(x->store, p, &p);
     }
-    outlet_atoms(x->out_dump, (short)i, atoms);
+    outlet_atoms(x->out_dump, i, atoms);
     sysmem_freeptr(atoms);
 }

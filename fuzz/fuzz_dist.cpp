@@ -83,9 +83,10 @@ struct Harness {
                     "key list holds " + std::to_string(r.atoms.size()) + " keys, store " +
                         std::to_string(model.records.size()));
         for (size_t i = 0; i < r.atoms.size(); ++i) {
-            trail.check(same_key(r.atoms[i], model.records[i].key),
-                        "key " + std::to_string(i) + " is " + reliability::atom_text(r.atoms[i]) +
-                            ", expected " + reliability::atom_text(model.records[i].key));
+            if (!same_key(r.atoms[i], model.records[i].key)) {
+                trail.fail("key " + std::to_string(i) + " is " + reliability::atom_text(r.atoms[i]) +
+                           ", expected " + reliability::atom_text(model.records[i].key));
+            }
         }
     }
 
@@ -107,10 +108,11 @@ struct Harness {
         if (model.predicts_distances()) {
             for (size_t i = 0; i < n; ++i) {
                 double want = model.distance(model.records[i], model.input);
-                trail.check(close_enough(dist[i], want),
-                            "distance " + std::to_string(i) + " is " +
-                                reliability::atom_text(d.atoms[i]) + ", expected " +
-                                std::to_string(want));
+                if (!close_enough(dist[i], want)) {
+                    trail.fail("distance " + std::to_string(i) + " is " +
+                               reliability::atom_text(d.atoms[i]) + ", expected " +
+                               std::to_string(want));
+                }
             }
         }
         const Received &k = got[1];
@@ -206,12 +208,12 @@ struct Harness {
                             std::to_string(want.size()));
             trail.check(r->count == 0 || sysmem_ptrsize(r->values) >= (long)r->count * 8,
                         which + ": count exceeds its value array");
-            double sum = 0, sum_sq = 0;
-            for (t_int32 k = 0; k < r->count; ++k) {
-                trail.check(same_double(r->values[k], want[k]), which + ": a value differs");
-                sum += want[k];
-                sum_sq += want[k] * want[k];
+            // The model reads the atoms as the object does: the same bits.
+            if (r->count > 0 &&
+                std::memcmp(r->values, want.data(), want.size() * sizeof(double)) != 0) {
+                trail.fail(which + ": the values differ");
             }
+            double sum = model.records[i].sum, sum_sq = model.records[i].sum_sq;
             trail.check(same_double(r->sum, sum) && same_double(r->sum_sq, sum_sq) &&
                             same_double(r->norm, std::sqrt(sum_sq)),
                         which + ": sum, sum_sq or norm do not describe the values");

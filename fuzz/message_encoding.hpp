@@ -13,6 +13,7 @@
 
 #include "host_api.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -181,9 +182,14 @@ inline std::vector<t_atom> read_atoms(ByteReader &in, void *object) {
     for (int i = 0; i < pattern; ++i) {
         unit.push_back(read_atom(in, object));
     }
-    atoms.reserve(size);
-    for (long i = 0; i < size; ++i) {
-        atoms.push_back(unit[i % pattern]);
+    // Filled by doubling copies: a long list should cost the harness little.
+    atoms.resize(size);
+    long filled = std::min<long>(pattern, size);
+    std::copy(unit.begin(), unit.begin() + filled, atoms.begin());
+    while (filled < size) {
+        long n = std::min(filled, size - filled);
+        std::memcpy(atoms.data() + filled, atoms.data(), n * sizeof(t_atom));
+        filled += n;
     }
     return atoms;
 }

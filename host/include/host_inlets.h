@@ -34,10 +34,11 @@ HOST_API long outlet_count(t_object *x);
    none: "bang"; one long: "int"; one float: "float"; one symbol: that
    selector alone; several beginning with a number: "list"; several
    beginning with a symbol: that selector and the rest. outlet_list sends
-   "list" (s is the list symbol or null). */
-HOST_API void *outlet_atoms(t_outlet *o, short argc, t_atom *argv);
-HOST_API void *outlet_list(t_outlet *o, t_symbol *s, short argc, t_atom *argv);
-HOST_API void *outlet_anything(t_outlet *o, t_symbol *s, short argc, t_atom *argv);
+   "list" (s is the list symbol or null). Counts are long: one message
+   carries any number of atoms, such as the values of a large store. */
+HOST_API void *outlet_atoms(t_outlet *o, long argc, t_atom *argv);
+HOST_API void *outlet_list(t_outlet *o, t_symbol *s, long argc, t_atom *argv);
+HOST_API void *outlet_anything(t_outlet *o, t_symbol *s, long argc, t_atom *argv);
 HOST_API void *outlet_bang(t_outlet *o);
 HOST_API void *outlet_int(t_outlet *o, t_atom_long v);
 HOST_API void *outlet_float(t_outlet *o, double v);

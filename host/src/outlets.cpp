@@ -172,7 +172,7 @@ long outlet_count(t_object *x) {
     return n;
 }
 
-void *outlet_atoms(t_outlet *o, short argc, t_atom *argv) {
+void *outlet_atoms(t_outlet *o, long argc, t_atom *argv) {
     const t_common_symbols_table &cs = common();
     if (argc <= 0 || !argv) {
         outlet_send(o, cs.s_bang, 0, nullptr);
@@ -195,7 +195,7 @@ void *outlet_atoms(t_outlet *o, short argc, t_atom *argv) {
     return nullptr;
 }
 
-void *outlet_list(t_outlet *o, t_symbol *s, short argc, t_atom *argv) {
+void *outlet_list(t_outlet *o, t_symbol *s, long argc, t_atom *argv) {
     (void)s;
     // A list begins with a number; one that begins with a symbol is that
     // message.
@@ -206,7 +206,7 @@ void *outlet_list(t_outlet *o, t_symbol *s, short argc, t_atom *argv) {
     return nullptr;
 }
 
-void *outlet_anything(t_outlet *o, t_symbol *s, short argc, t_atom *argv) {
+void *outlet_anything(t_outlet *o, t_symbol *s, long argc, t_atom *argv) {
     outlet_send(o, s ? s : common().s_nothing, argc, argv);
     return nullptr;
 }

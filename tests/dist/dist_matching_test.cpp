@@ -254,12 +254,12 @@ TEST_F(DistMatching, AValueThatIsNotANumberIsNeverTheClosest) {
     }
 }
 
-// More records than one message can carry: their values are not sent cut
-// short; the closest key still goes out.
-TEST_F(DistMatching, ValuesTooManyForOneMessageAreNotSent) {
+// More records than a 16-bit count can hold: every value goes out, then the
+// closest key.
+TEST_F(DistMatching, ValuesOfALargeStoreGoOutWhole) {
     ASSERT_NE(make("@quiet 1 @append 1"), nullptr);
     t_atom record[2] = {dist_test::long_atom(0), dist_test::long_atom(0)};
-    const long n = vok_dist_outlet_capacity + 1;
+    const long n = 40000;
     for (long k = 0; k < n; ++k) {
         atom_setlong(&record[0], k);
         atom_setlong(&record[1], k);
@@ -268,12 +268,15 @@ TEST_F(DistMatching, ValuesTooManyForOneMessageAreNotSent) {
     rec.clear();
     t_atom input = dist_test::long_atom(n - 1);
     object_deliver(box, 0, gensym("list"), 1, &input);
-    ASSERT_EQ(rec.sent.size(), 1u);
-    EXPECT_EQ(rec.sent[0].outlet, 0);
-    ASSERT_EQ(rec.sent[0].atoms.size(), 1u);
-    EXPECT_EQ(rec.sent[0].atoms[0].a_w.w_long, n - 1);
-    EXPECT_EQ(console(), "error: too many stored lists to send their values: " + std::to_string(n) +
-                             ", at most " + std::to_string(vok_dist_outlet_capacity) + "\n");
+    ASSERT_EQ(rec.sent.size(), 2u);
+    EXPECT_EQ(rec.sent[0].outlet, 1);
+    ASSERT_EQ(rec.sent[0].atoms.size(), (size_t)n);
+    EXPECT_EQ(rec.sent[0].atoms[0].a_w.w_float, (float)(n - 1));
+    EXPECT_EQ(rec.sent[0].atoms[n - 1].a_w.w_float, 0.0f);
+    EXPECT_EQ(rec.sent[1].outlet, 0);
+    ASSERT_EQ(rec.sent[1].atoms.size(), 1u);
+    EXPECT_EQ(rec.sent[1].atoms[0].a_w.w_long, n - 1);
+    EXPECT_EQ(console(), "");
 }
 
 } // namespace

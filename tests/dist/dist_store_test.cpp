@@ -212,12 +212,12 @@ TEST_F(DistStore, RecordStatisticsFollowTheirValues) {
     }
 }
 
-// outlet_atoms carries at most vok_dist_outlet_capacity atoms; a key list
-// that would not fit is refused rather than sent cut short.
-TEST_F(DistStore, AKeyListTooLongForOneMessageIsRefused) {
+// More keys than a 16-bit count can hold still go out as one whole key list.
+TEST_F(DistStore, AKeyListLongerThanAShortCountGoesOutWhole) {
     ASSERT_NE(make("@quiet 1 @append 1"), nullptr);
+    const long n = 40000;
     t_atom record[2] = {dist_test::long_atom(0), dist_test::long_atom(1)};
-    for (long k = 0; k < vok_dist_outlet_capacity - 1; ++k) {
+    for (long k = 0; k < n; ++k) {
         atom_setlong(&record[0], k);
         object_deliver(box, 1, gensym("list"), 2, record);
     }
@@ -225,16 +225,9 @@ TEST_F(DistStore, AKeyListTooLongForOneMessageIsRefused) {
     object_deliver(box, 0, gensym("getkeys"), 0, nullptr);
     ASSERT_EQ(rec.sent.size(), 1u);
     EXPECT_EQ(rec.sent[0].sel, gensym("keys"));
-    EXPECT_EQ(rec.sent[0].atoms.size(), (size_t)vok_dist_outlet_capacity - 1);
-
-    atom_setlong(&record[0], vok_dist_outlet_capacity);
-    object_deliver(box, 1, gensym("list"), 2, record);
-    rec.clear();
-    object_deliver(box, 0, gensym("getkeys"), 0, nullptr);
-    EXPECT_TRUE(rec.sent.empty());
-    EXPECT_EQ(console(),
-              "error: too many keys to send: " + std::to_string(vok_dist_outlet_capacity) +
-                  ", at most " + std::to_string(vok_dist_outlet_capacity - 1) + "\n");
+    ASSERT_EQ(rec.sent[0].atoms.size(), (size_t)n);
+    EXPECT_EQ(rec.sent[0].atoms[n - 1].a_w.w_long, n - 1);
+    EXPECT_EQ(console(), "");
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 // messages, values beyond every range. Each case gives the console line or
 // the output it must produce and the state it must leave.
 #include "host_probe.hpp"
+#include "vok_dist.h"
 #include "vok_fund.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -74,6 +76,258 @@ protected:
         probe.clear();
     }
 };
+
+// ---------------------------------------------------------------- vok.dist
+
+// A message as a line of text: "OUTLET: ATOMS", with the selector first
+// unless it is int, float or list; floats as %g, any NaN as nan.
+std::string line_of(const Received &r) {
+    std::string s = std::to_string(r.outlet) + ":";
+    std::string sel = r.selector ? r.selector->s_name : "";
+    if (sel != "int" && sel != "float" && sel != "list") {
+        s += " " + sel;
+    }
+    for (const t_atom &a : r.atoms) {
+        char buf[64];
+        if (a.a_type == A_FLOAT && std::isnan(a.a_w.w_float)) {
+            std::snprintf(buf, sizeof buf, "nan");
+        } else if (a.a_type == A_FLOAT) {
+            std::snprintf(buf, sizeof buf, "%g", (double)a.a_w.w_float);
+        } else if (a.a_type == A_LONG) {
+            std::snprintf(buf, sizeof buf, "%lld", (long long)a.a_w.w_long);
+        } else if (a.a_type == A_SYM) {
+            s += std::string(" ") + a.a_w.w_sym->s_name;
+            continue;
+        } else {
+            std::snprintf(buf, sizeof buf, "<type %d>", a.a_type);
+        }
+        s += std::string(" ") + buf;
+    }
+    return s;
+}
+
+// Records a = 1 2 3 and b = 3 2 1, in that order.
+const std::vector<std::string> k_ab = {"1:a 1 2 3", "1:b 3 2 1"};
+
+struct DistCase {
+    const char *name;
+    const char *args;
+    std::vector<std::string> setup;
+    HostProbe::Message message;
+    std::vector<ConsoleLine> console;
+    std::vector<std::string> sent; // line_of each message sent, in order
+    const char *keys;              // the store's keys after, as getkeys lists them
+    t_atom_long mode, order;
+};
+
+std::ostream &operator<<(std::ostream &o, const DistCase &c) { return o << c.name; }
+
+class DistBadInput : public BadInput, public ::testing::WithParamInterface<DistCase> {};
+
+TEST_P(DistBadInput, AnswersAndKeepsItsState) {
+    const DistCase &c = GetParam();
+    make("vok.dist", c.args, c.setup);
+    probe.deliver(box, c.message.inlet, c.message.selector, c.message.atoms);
+    ASSERT_EQ(probe.console.size(), c.console.size()) << probe.console_text();
+    for (size_t i = 0; i < c.console.size(); ++i) {
+        EXPECT_EQ(probe.console[i].is_error, c.console[i].is_error);
+        EXPECT_EQ(probe.console[i].text, console_cut(c.console[i].text));
+    }
+    std::vector<std::string> sent;
+    for (const Received &r : probe.received) {
+        sent.push_back(line_of(r));
+    }
+    EXPECT_EQ(sent, c.sent);
+
+    probe.clear();
+    object_deliver(box, 0, gensym("getkeys"), 0, nullptr);
+    std::string keys = probe.received.empty() ? "" : line_of(probe.received[0]);
+    EXPECT_EQ(keys, std::string(*c.keys ? "2: keys " : "") + c.keys);
+    EXPECT_EQ(object_attr_getlong(box, gensym("mode")), c.mode);
+    EXPECT_EQ(object_attr_getlong(box, gensym("order")), c.order);
+    EXPECT_EQ(object_attr_getdisabled(box, gensym("order")), c.mode != 1 ? 1 : 0);
+    const t_vok_dist *x = reinterpret_cast<const t_vok_dist *>(box);
+    EXPECT_EQ(x->order_inv, 1.0 / (double)c.order);
+}
+
+HostProbe::Message at(long inlet, const char *selector, std::vector<t_atom> atoms) {
+    return {inlet, gensym(selector), std::move(atoms)};
+}
+
+ConsoleLine error_line(const std::string &text) { return {true, text}; }
+
+const char *const k_key_error = "key must be an Integer or a Symbol!";
+const std::string k_long_symbol(40000, 'y');
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, DistBadInput,
+    ::testing::Values(
+        // Every distance NaN: no record has a number, the first is closest.
+        DistCase{"NanInput", "", k_ab, at(0, "list", {F(k_nan), F(1), F(2)}), {},
+                 {"1: nan nan", "0: a"}, "a b", 0, 2},
+        DistCase{"InfiniteInput", "", k_ab, at(0, "list", {F(k_inf), F(2), F(3)}), {},
+                 {"1: inf inf", "0: a"}, "a b", 0, 2},
+        // A NaN among numbers is passed over.
+        DistCase{"NanRecordFirst", "", {"1:n 1 2 3", "1:a 1 2 3"},
+                 at(0, "list", {F(k_nan), F(2), F(3)}), {}, {"1: nan nan", "0: n"}, "n a", 0, 2},
+        DistCase{"NanRecordPassedOver", "", {"1:a 5", "1:b 1"}, at(0, "list", {F(1)}), {},
+                 {"1: 4 0", "0: b"}, "a b", 0, 2},
+        DistCase{"EmptyInput", "", k_ab, at(0, "list", {}), {}, {"1: 0 0", "0: a"}, "a b", 0, 2},
+        DistCase{"OneAtomInput", "", k_ab, at(0, "int", {L(3)}), {}, {"1: 2 0", "0: b"}, "a b",
+                 0, 2},
+        DistCase{"InputOf127", "", k_ab, at(0, "list", concat({F(3), F(2), F(1)},
+                                                              repeat({F(9)}, 124))),
+                 {}, {"1: 2.82843 0", "0: b"}, "a b", 0, 2},
+        DistCase{"InputOf100000", "", k_ab,
+                 at(0, "list", concat({F(1), F(2), F(3)}, repeat({F(7)}, 99997))), {},
+                 {"1: 0 2.82843", "0: a"}, "a b", 0, 2},
+        // A symbol among the values reads as 0: 1 0 3.
+        DistCase{"SymbolInInput", "", k_ab, at(0, "list", {F(1), S("foo"), F(3)}), {},
+                 {"1: 2 3.4641", "0: a"}, "a b", 0, 2},
+        DistCase{"HugeIntegersInInput", "", {"1:a 0"},
+                 at(0, "list", {L(std::numeric_limits<t_atom_long>::max())}), {},
+                 {"1: 9.22337e+18", "0: a"}, "a", 0, 2},
+        DistCase{"CosineOfZeros", "@mode cosine", k_ab, at(0, "list", {F(0), F(0), F(0)}), {},
+                 {"1: nan nan", "0: a"}, "a b", 2, 2},
+        // log10 of a negative ratio: every record's value is NaN.
+        DistCase{"KullbackOfOppositeSigns", "@mode 4", k_ab, at(0, "list", {F(1), F(-2), F(3)}),
+                 {}, {"1: nan nan", "0: a"}, "a b", 4, 2},
+        // A zero in the input skips its place: b's last term alone, 2 log10(3) / 2.
+        DistCase{"KullbackWithZeros", "@mode 4", k_ab, at(0, "list", {F(0), F(2), F(3)}), {},
+                 {"1: 0 0.477121", "0: a"}, "a b", 4, 2},
+        // An order beyond 32 bits is the largest the field holds; b's
+        // differences of 2 to that power overflow.
+        DistCase{"HugeOrder", "@mode 1 @order 4294967296", k_ab, at(0, "list", {F(1), F(2), F(3)}),
+                 {}, {"1: 0 inf", "0: a"}, "a b", 1, 2147483647},
+        DistCase{"InputAtTheRightInletHasNoKey", "", k_ab, at(1, "list", {}), {error_line(k_key_error)},
+                 {}, "a b", 0, 2}),
+    [](const ::testing::TestParamInfo<DistCase> &i) { return std::string(i.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DistBadInput,
+    ::testing::Values(
+        DistCase{"FloatKey", "", k_ab, at(1, "list", {F(2.5), F(1)}), {error_line(k_key_error)},
+                 {}, "a b", 0, 2},
+        DistCase{"SingleFloatAtTheRight", "", k_ab, at(1, "float", {F(2.5)}),
+                 {error_line(k_key_error)}, {}, "a b", 0, 2},
+        DistCase{"SymbolKeyInAList", "", k_ab, at(1, "list", {F(1), S("a")}), {error_line(k_key_error)},
+                 {}, "a b", 0, 2},
+        DistCase{"IntKeyAlone", "", k_ab, at(1, "int", {L(7)}), {}, {"2: keys a b 7"}, "a b 7", 0,
+                 2},
+        DistCase{"IntKeyWith100000Values", "", k_ab,
+                 at(1, "list", concat({L(9)}, repeat({F(0.5)}, 100000))), {}, {"2: keys a b 9"},
+                 "a b 9", 0, 2},
+        DistCase{"HugeIntKeys", "", {}, at(1, "list", {L(std::numeric_limits<t_atom_long>::min()), F(1)}),
+                 {}, {"2: keys -9223372036854775808"}, "-9223372036854775808", 0, 2},
+        DistCase{"NanAndInfiniteValues", "", k_ab, at(1, "c", {F(k_nan), F(k_inf), F(-k_inf)}), {},
+                 {"2: keys a b c"}, "a b c", 0, 2},
+        DistCase{"KeyNoneIsAKey", "", k_ab, at(1, "none", {F(1), F(2), F(3)}), {},
+                 {"2: keys a b none"}, "a b none", 0, 2},
+        DistCase{"KeyNamedKeys", "", k_ab, at(1, "keys", {F(1)}), {}, {"2: keys a b keys"},
+                 "a b keys", 0, 2},
+        DistCase{"KeySpelledLikeANumber", "", {}, at(1, "1", {F(1)}), {}, {"2: keys 1"}, "1", 0, 2},
+        DistCase{"PrintfDirectivesAsKey", "", {}, at(1, "%s%n%d", {F(1)}), {}, {"2: keys %s%n%d"},
+                 "%s%n%d", 0, 2},
+        DistCase{"KeyWithoutValues", "", k_ab, at(1, "foo", {}),
+                 {error_line("missing argument for message foo, you need to provide values "
+                             "after the key!")},
+                 {}, "a b", 0, 2},
+        DistCase{"PrintfDirectivesWithoutValues", "", k_ab, at(1, "%s%n%d", {}),
+                 {error_line("missing argument for message %s%n%d, you need to provide values "
+                             "after the key!")},
+                 {}, "a b", 0, 2},
+        DistCase{"LongKeyWithoutValues", "", k_ab, at(1, k_long_symbol.c_str(), {}),
+                 {error_line("missing argument for message " + k_long_symbol +
+                             ", you need to provide values after the key!")},
+                 {}, "a b", 0, 2},
+        DistCase{"KeyedListAtTheLeftInlet", "", k_ab, at(0, "c", {F(1)}),
+                 {error_line("Only accepts lists in the left inlet.")}, {}, "a b", 0, 2},
+        // Selectors that name the class's messages reach them, whatever follows.
+        DistCase{"GetkeysWithValues", "", k_ab, at(1, "getkeys", {F(1), F(2)}), {},
+                 {"2: keys a b"}, "a b", 0, 2},
+        DistCase{"ClearWithValues", "", k_ab, at(1, "clear", {F(1)}), {}, {}, "", 0, 2},
+        DistCase{"DumpWithValues", "", k_ab, at(1, "dump", {F(5)}), {{false, "Number of items: 2"}},
+                 {}, "a b", 0, 2},
+        DistCase{"ModeAtTheRightInlet", "", k_ab, at(1, "mode", {L(1)}), {}, {}, "a b", 1, 2},
+        // Messages only the host sends are keys when a patch sends them.
+        DistCase{"HostOnlyAssistIsAKey", "", k_ab, at(1, "assist", {L(1), L(0)}), {},
+                 {"2: keys a b assist"}, "a b assist", 0, 2}),
+    [](const ::testing::TestParamInfo<DistCase> &i) { return std::string(i.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, DistBadInput,
+    ::testing::Values(
+        DistCase{"ModeAboveRange", "", {}, at(0, "mode", {L(7)}), {}, {}, "", 4, 2},
+        DistCase{"ModeBelowRange", "@mode 2", {}, at(0, "mode", {L(-1)}), {}, {}, "", 0, 2},
+        DistCase{"ModeFraction", "", {}, at(0, "mode", {F(2.9)}), {}, {}, "", 2, 2},
+        DistCase{"ModeNan", "@mode 3", {}, at(0, "mode", {F(k_nan)}), {}, {}, "", 0, 2},
+        DistCase{"ModeInfinite", "", {}, at(0, "mode", {F(k_inf)}), {}, {}, "", 4, 2},
+        DistCase{"ModeHugeNegative", "@mode 3", {},
+                 at(0, "mode", {L(std::numeric_limits<t_atom_long>::min())}), {}, {}, "", 0, 2},
+        DistCase{"ModeUnknownName", "@mode 1", {}, at(0, "mode", {S("foo")}),
+                 {error_line("foo unknown distance mode")}, {}, "", 1, 2},
+        DistCase{"ModeNameInTheWrongCase", "@mode 2", {}, at(0, "mode", {S("Euclidian")}),
+                 {error_line("Euclidian unknown distance mode")}, {}, "", 2, 2},
+        DistCase{"ModeWithoutValue", "@mode 1", {}, at(0, "mode", {}), {}, {}, "", 1, 2},
+        DistCase{"OrderZero", "@order 5", {}, at(0, "order", {L(0)}), {}, {}, "", 0, 1},
+        DistCase{"OrderNegative", "", {}, at(0, "order", {L(-4)}), {}, {}, "", 0, 1},
+        DistCase{"OrderFraction", "", {}, at(0, "order", {F(2.5)}), {}, {}, "", 0, 2},
+        DistCase{"OrderNan", "", {}, at(0, "order", {F(k_nan)}), {}, {}, "", 0, 1},
+        DistCase{"OrderInfinite", "", {}, at(0, "order", {F(k_inf)}), {}, {}, "", 0, 2147483647},
+        DistCase{"OrderBeyond32Bits", "", {}, at(0, "order", {L(4294967296LL)}), {}, {}, "", 0,
+                 2147483647},
+        DistCase{"OrderSymbol", "@order 3", {}, at(0, "order", {S("foo")}), {}, {}, "", 0, 1},
+        DistCase{"OrderWithoutValue", "@order 3", {}, at(0, "order", {}), {}, {}, "", 0, 3}),
+    [](const ::testing::TestParamInfo<DistCase> &i) { return std::string(i.param.name); });
+
+struct SwitchCase {
+    const char *name;
+    HostProbe::Message message;
+    t_atom_long append, quiet;
+};
+
+std::ostream &operator<<(std::ostream &o, const SwitchCase &c) { return o << c.name; }
+
+class DistBadSwitch : public BadInput, public ::testing::WithParamInterface<SwitchCase> {};
+
+// The host's own setter stores append and quiet: any number, truncated and
+// held within 32 bits; a symbol or NaN is 0.
+TEST_P(DistBadSwitch, StoresANumber) {
+    const SwitchCase &c = GetParam();
+    make("vok.dist", "@append 1 @quiet 1", {});
+    probe.deliver(box, c.message.inlet, c.message.selector, c.message.atoms);
+    EXPECT_TRUE(probe.console.empty()) << probe.console_text();
+    EXPECT_EQ(object_attr_getlong(box, gensym("append")), c.append);
+    EXPECT_EQ(object_attr_getlong(box, gensym("quiet")), c.quiet);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DistBadSwitch,
+    ::testing::Values(SwitchCase{"AppendNan", at(0, "append", {F(k_nan)}), 0, 1},
+                      SwitchCase{"AppendSymbol", at(0, "append", {S("on")}), 0, 1},
+                      SwitchCase{"AppendHuge", at(0, "append", {L(1LL << 40)}), 2147483647, 1},
+                      SwitchCase{"QuietFraction", at(1, "quiet", {F(3.7)}), 1, 3},
+                      SwitchCase{"QuietNegativeInfinite", at(0, "quiet", {F(-k_inf)}), 1,
+                                 -2147483647 - 1},
+                      SwitchCase{"QuietWithoutValue", at(0, "quiet", {}), 1, 1}),
+    [](const ::testing::TestParamInfo<SwitchCase> &i) { return std::string(i.param.name); });
+
+// Object atoms cannot be made before the host is, so this case stands alone:
+// an object among the values reads as 0, and as a mode it is the number 0.
+TEST_F(BadInput, DistObjectAtoms) {
+    make("vok.dist", "@mode 3", k_ab);
+    t_atom o;
+    atom_setobj(&o, probe.anchor());
+    probe.deliver(box, 0, gensym("mode"), {o});
+    EXPECT_EQ(object_attr_getlong(box, gensym("mode")), 0);
+    probe.deliver(box, 0, gensym("list"), {F(1), o, F(3)});
+    ASSERT_EQ(probe.received.size(), 2u);
+    EXPECT_EQ(line_of(probe.received[0]), "1: 2 3.4641");
+    probe.clear();
+    probe.deliver(box, 1, gensym("list"), {o, F(1)});
+    ASSERT_EQ(probe.console.size(), 1u);
+    EXPECT_EQ(probe.console[0].text, k_key_error);
+}
 
 // ---------------------------------------------------------------- vok.fund
 

@@ -19,6 +19,17 @@ namespace reliability {
 struct Record {
     t_atom key;
     std::vector<double> values;
+    double sum = 0, sum_sq = 0; // of the values, added in order
+
+    Record(const t_atom &k, std::vector<double> v) : key(k) { set(std::move(v)); }
+    void set(std::vector<double> v) {
+        values = std::move(v);
+        sum = sum_sq = 0;
+        for (double x : values) {
+            sum += x;
+            sum_sq += x * x;
+        }
+    }
 };
 
 inline bool same_key(const t_atom &a, const t_atom &b) {
@@ -189,12 +200,12 @@ private:
         if (!records.empty() && !append) {
             for (Record &r : records) {
                 if (same_key(r.key, key)) {
-                    r.values = values;
+                    r.set(std::move(values));
                     return;
                 }
             }
         }
-        records.push_back({key, values});
+        records.emplace_back(key, std::move(values));
         e.keys_sent = !quiet;
     }
 };
