@@ -19,8 +19,7 @@ namespace vok_bench {
 namespace {
 
 constexpr int fund_pairs = 63;
-// The bounds of the box "@freqmin " + std::to_string(fund_freqmin) + " @freqmax " +
-// std::to_string(fund_freqmax) on grid 1.
+// The box's bounds, given as its freqmin and freqmax on grid 1.
 constexpr double fund_freqmin = 50.0;
 constexpr double fund_freqmax = 5000.0;
 

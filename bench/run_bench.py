@@ -135,9 +135,8 @@ def matching_tables(runs, counts, dims):
     t.row(["euclidian", "32", "", key, "", "≤ 1.5 at N=10,000", verdict(key != "-" and p / l <= 1.5)])
     if any(key_only_mark(runs, f"dist_path/{m}/{n}/{d}", n) for m in MODES for n in counts
            for d in dims):
-        notes.insert(0, f"{KEY_ONLY}: the values of so many records exceed what one message can "
-                        "carry (outlet_atoms takes a short count); the object refuses them on the "
-                        "console and sends the key alone.")
+        notes.insert(0, f"{KEY_ONLY}: the object refused to send the values of so many records "
+                        "(an error on the console) and sent the key alone.")
     return t.text(notes), flat.text(), times.text()
 
 
@@ -190,25 +189,30 @@ def checks_table(runs):
     return t.text(notes)
 
 
-def peer_table(ours, peer, counts, dims):
+def peer_table(runs, ours, peer, counts, dims):
     t = Table("5. Peer: message path / scipy cdist, median over alternating rounds",
               ["metric", "d"] + [f"N={n:,}" for n in counts] + ["target", "verdict"])
+    times = Table("Median times per query, µs (message path / scipy)",
+                  ["metric", "d"] + [f"N={n:,}" for n in counts])
     for metric, mode in PEER.items():
         for d in dims:
-            cells, ok = [], True
+            cells, tcells, ok = [], [], True
             for n in counts:
                 o = ours.get((mode, n, d), [])
                 s = peer.get((metric, n, d), [])
                 if not o or not s:
                     cells.append("error")
+                    tcells.append("error")
                     ok = False
                     continue
+                tcells.append(f"{statistics.median(o) * 1e6:.1f} / {statistics.median(s) * 1e6:.1f}")
                 r = statistics.median(o) / statistics.median(s)
-                cells.append(fmt(r))
+                cells.append(fmt(r) + key_only_mark(runs, f"dist_path/{mode}/{n}/{d}", n))
                 ok = ok and r <= 1.0
             label = metric + (" p=3" if metric == "minkowski" else "")
             t.row([label, d] + cells + ["≤ 1.0", verdict(ok)])
-    return t.text()
+            times.row([label, d] + tcells)
+    return t.text(), times.text()
 
 
 def peer_rounds(args, exe, data, build):
@@ -219,14 +223,14 @@ def peer_rounds(args, exe, data, build):
     for k in range(args.rounds):
         out = os.path.join(build, f"bench-peer-ours-{k}.json")
         run([exe, f"--benchmark_filter={peer_filter}", "--benchmark_repetitions=3",
-             f"--benchmark_min_time={args.min_time / 2}", f"--benchmark_out={out}",
+             f"--benchmark_min_time={args.min_time}", f"--benchmark_out={out}",
              "--benchmark_out_format=json", "--benchmark_format=json"],
             stdout=subprocess.DEVNULL)
         for name, r in bench_runs(out).items():
             _, mode, n, d = name.split("/")
             ours.setdefault((mode, int(n), int(d)), []).extend(r["seconds"])
         res = run([args.python, os.path.join(HERE, "peer_scipy.py"), data, "--reps=3",
-                   f"--min-time={args.min_time / 2}"], capture_output=True, text=True)
+                   f"--min-time={args.min_time}"], capture_output=True, text=True)
         for line in res.stdout.splitlines():
             p = json.loads(line)
             peer.setdefault((p["metric"], p["n"], p["d"]), []).extend(p["seconds"])
@@ -237,8 +241,8 @@ def main():
     ap = argparse.ArgumentParser(description="vok.descriptors benchmarks and their table")
     ap.add_argument("build", help="the Release build folder with -DVOK_BUILD_BENCH=ON")
     ap.add_argument("--rounds", type=int, default=5, help="alternating rounds with the peer")
-    ap.add_argument("--reps", type=int, default=5, help="repetitions of each benchmark")
-    ap.add_argument("--min-time", type=float, default=0.1, help="seconds per repetition")
+    ap.add_argument("--reps", type=int, default=11, help="repetitions of each benchmark")
+    ap.add_argument("--min-time", type=float, default=0.05, help="seconds per repetition")
     ap.add_argument("--cpu", type=int, default=None, help="pin everything to this CPU")
     ap.add_argument("--python", default=sys.executable, help="the Python that has scipy")
     ap.add_argument("--report-only", action="store_true",
@@ -273,8 +277,8 @@ def main():
     peer = {(m, n, d): v for m, n, d, v in saved["peer"]}
 
     ratio, flat, times = matching_tables(runs, counts, dims)
-    report = "\n".join([ratio, flat, checks_table(runs), peer_table(ours, peer, counts, dims),
-                        times])
+    peer_ratio, peer_times = peer_table(runs, ours, peer, counts, dims)
+    report = "\n".join([ratio, flat, checks_table(runs), peer_ratio, times, peer_times])
     print()
     print(report)
     with open(os.path.join(build, "bench-report.md"), "w") as f:

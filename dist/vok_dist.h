@@ -4,7 +4,8 @@
 // closest one (left outlet). The right inlet takes the keyed lists; the right
 // outlet sends the list of stored keys.
 //
-// The procedures fall into one file each: the store (vok_dist_store.cpp), the
+// The procedures fall into one file each: the store (vok_dist_store.cpp), its
+// key index with the comparison of keys (vok_dist_key_index.cpp), the
 // measures (vok_dist_measures.cpp over the kernels of distance_kernels.h),
 // the finders (vok_dist_finders.cpp), the matching (vok_dist_list.cpp) and
 // the class itself (vok_dist.cpp).
@@ -12,6 +13,7 @@
 #define VOK_DIST_H
 
 #include "host_api.h"
+#include "vok_dist_key_index.h"
 
 #include <limits>
 
@@ -63,6 +65,8 @@ typedef struct _vok_dist {
     t_int32 search;      // VOK_DIST_SEARCH_*, for the pass that runs
     t_atom *dist_out;    // while the finder runs: where each record's value goes, or null
     long dist_out_count; // values written to dist_out so far
+    // Where the first record under each key stands in store.
+    t_vok_dist_key_index key_index;
 } t_vok_dist;
 
 extern t_class *vok_dist_class;
@@ -88,16 +92,19 @@ inline method vok_dist_method(F *f) {
 // The report for every allocation that fails while storing or matching.
 extern const char *const vok_dist_memory_error;
 
-// The store (vok_dist_store.cpp).
+// The store (vok_dist_store.cpp), with its key index (vok_dist_key_index.cpp).
 t_a_list *a_list_new(t_vok_dist *x, const t_atom *key, t_int32 count, const t_atom *values);
 void a_list_free(t_a_list *r);
-t_int32 a_list_match_index(t_a_list *r, t_atom *key);
 void vok_dist_store_keyed(t_vok_dist *x, const t_atom *key, long count, const t_atom *values);
 void vok_dist_release_store(t_vok_dist *x);
 void vok_dist_anything(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv);
 void vok_dist_clear(t_vok_dist *x);
 void vok_dist_dump_max(t_vok_dist *x);
 void vok_get_keys(t_vok_dist *x);
+
+// Key comparison (vok_dist_key_index.cpp): 1 when the record's key equals
+// key, else 0. The callback form of linklist_findfirst.
+t_int32 a_list_match_index(t_a_list *r, t_atom *key);
 
 // The measures (vok_dist_measures.cpp): each writes the record's dist.
 void a_list_compute_euclidian(t_a_list *r, t_vok_dist *x);

@@ -1,6 +1,8 @@
 // The store of keyed lists: building a record, storing a keyed list (a new
 // record at the end, or new values for the record already under its key),
-// key comparison, and the messages that empty, count and list the store.
+// and the messages that empty, count and list the store. Key comparison
+// lives with the key index (vok_dist_key_index.cpp), whose hash must agree
+// with it.
 //
 // The store's list releases each record with sysmem_freeptr, which knows
 // nothing of the record's value array, so every path that releases records
@@ -64,37 +66,18 @@ void a_list_free(t_a_list *r) {
     }
 }
 
-// Keys of different types never match, so the int key 1 and a symbol spelled
-// 1 are different keys.
-t_int32 a_list_match_index(t_a_list *r, t_atom *key) {
-    if (r->key.a_type != key->a_type) {
-        return 0;
-    }
-    switch (key->a_type) {
-    case A_LONG:
-        return r->key.a_w.w_long == key->a_w.w_long;
-    case A_SYM:
-        return r->key.a_w.w_sym == key->a_w.w_sym;
-    case A_FLOAT:
-        return r->key.a_w.w_float == key->a_w.w_float;
-    default:
-        return 0;
-    }
-}
-
 // Stores count value atoms under key: new values for the first record under
 // that key, unless append is on or the key is new, when a record goes at the
-// end of the store and, unless quiet is on, the key list goes out.
+// end of the store and, unless quiet is on, the key list goes out. The key
+// index finds the first record; a record is stored even when only the index
+// could not take it.
 void vok_dist_store_keyed(t_vok_dist *x, const t_atom *key, long count, const t_atom *values) {
     if (count < 0 || count > INT32_MAX) {
         object_error((t_object *)x, "%s", vok_dist_memory_error);
         return;
     }
     if (linklist_getsize(x->store) > 0 && !x->append) {
-        void *found = nullptr;
-        linklist_findfirst(x->store, &found,
-                           (t_int32(*)(void *, void *))(void (*)(void))a_list_match_index,
-                           (void *)key);
+        void *found = vok_dist_key_index_find(&x->key_index, x->store, key);
         if (found) {
             if (!a_list_set_values((t_a_list *)found, (t_int32)count, values)) {
                 object_error((t_object *)x, "%s", vok_dist_memory_error);
@@ -106,11 +89,13 @@ void vok_dist_store_keyed(t_vok_dist *x, const t_atom *key, long count, const t_
     if (!r) {
         return;
     }
-    if (linklist_append(x->store, r) < 0) {
+    const t_atom_long size = linklist_append(x->store, r);
+    if (size < 0) {
         a_list_free(r);
         object_error((t_object *)x, "%s", vok_dist_memory_error);
         return;
     }
+    vok_dist_key_index_added(&x->key_index, x->store, (long)(size - 1));
     if (!x->quiet) {
         vok_get_keys(x);
     }
@@ -123,8 +108,9 @@ static void a_list_release_values(t_a_list *r, void *unused) {
     r->count = 0;
 }
 
-// Releases every record with its values, and the store itself.
+// Releases every record with its values, the store itself and its index.
 void vok_dist_release_store(t_vok_dist *x) {
+    vok_dist_key_index_release(&x->key_index);
     if (x->store) {
         linklist_funall(x->store, vok_dist_method(a_list_release_values), nullptr);
         object_free(x->store);
@@ -152,6 +138,7 @@ void vok_dist_anything(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv) {
 void vok_dist_clear(t_vok_dist *x) {
     linklist_funall(x->store, vok_dist_method(a_list_release_values), nullptr);
     linklist_clear(x->store);
+    vok_dist_key_index_release(&x->key_index);
 }
 
 void vok_dist_dump_max(t_vok_dist *x) {

@@ -22,10 +22,10 @@
 using reliability::ConsoleLine;
 using reliability::DistModel;
 using reliability::Expectation;
-using reliability::Record;
-using reliability::same_key;
 using reliability::HostProbe;
 using reliability::Received;
+using reliability::Record;
+using reliability::same_key;
 
 namespace {
 
@@ -84,8 +84,9 @@ struct Harness {
                         std::to_string(model.records.size()));
         for (size_t i = 0; i < r.atoms.size(); ++i) {
             if (!same_key(r.atoms[i], model.records[i].key)) {
-                trail.fail("key " + std::to_string(i) + " is " + reliability::atom_text(r.atoms[i]) +
-                           ", expected " + reliability::atom_text(model.records[i].key));
+                trail.fail("key " + std::to_string(i) + " is " +
+                           reliability::atom_text(r.atoms[i]) + ", expected " +
+                           reliability::atom_text(model.records[i].key));
             }
         }
     }
@@ -269,6 +270,19 @@ struct Harness {
         }
     }
 
+    // When a message leaves the outlet, back goes into the box at once, as a
+    // patch cord from that outlet to one of its inlets would send it.
+    void arm_feedback(long outlet, const fuzz::Message &back, bool &fired) {
+        probe.on_arrival = [this, outlet, &back, &fired](long from) {
+            if (from != outlet) {
+                arm_feedback(outlet, back, fired);
+                return;
+            }
+            fired = true;
+            probe.deliver(box, back.inlet, back.selector, back.atoms);
+        };
+    }
+
     void run(const uint8_t *data, size_t size) {
         fuzz::ByteReader in(data, size);
         std::vector<t_atom> args;
@@ -287,8 +301,22 @@ struct Harness {
         check_instance();
         check_store();
 
+        bool armed = false;
+        long back_outlet = 0;
+        fuzz::Message back{};
         for (int step = 0; step < 48 && !in.done(); ++step) {
             fuzz::Message m = fuzz::read_message(in, fuzz::dist_ops(), 2, probe.anchor());
+            if (m.op == fuzz::OP_FEEDBACK) {
+                back_outlet = in.byte() % 3;
+                back = fuzz::read_message(in, fuzz::dist_ops(), 2, probe.anchor());
+                armed = back.op != fuzz::OP_FEEDBACK && !back.host_call;
+                if (armed) {
+                    trail.add("(a cord from outlet " + std::to_string(back_outlet) +
+                              " back in, for the next message: " +
+                              fuzz::message_text(back.inlet, back.selector, back.atoms) + ")");
+                }
+                continue;
+            }
             trail.add(fuzz::message_text(m.inlet, m.selector, m.atoms) +
                       (m.host_call ? " (host call)" : ""));
             probe.clear();
@@ -298,9 +326,23 @@ struct Harness {
                             "assist sent or posted something");
                 continue;
             }
+            bool fed_back = false;
+            if (armed) {
+                arm_feedback(back_outlet, back, fed_back);
+                armed = false;
+            }
             probe.deliver(box, m.inlet, m.selector, m.atoms);
+            probe.on_arrival = nullptr;
             Expectation e = model.apply(m.inlet, m.selector, m.atoms);
-            check_outputs(e);
+            if (fed_back) {
+                // The message sent back ran inside this one's output, once the
+                // store had changed: the state is both applied in turn; what
+                // went out and what was posted interleave, unchecked.
+                trail.add("  (sent back in from outlet " + std::to_string(back_outlet) + ")");
+                model.apply(back.inlet, back.selector, back.atoms);
+            } else {
+                check_outputs(e);
+            }
             check_attributes();
             check_instance();
             check_store();

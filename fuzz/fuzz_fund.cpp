@@ -44,12 +44,12 @@ struct Harness {
             model.grid = grid;
             model.grid_known = true;
         }
-        trail.check(grid == model.grid, "grid is " + std::to_string(grid) + ", expected " +
-                                            std::to_string(model.grid));
-        trail.check(fmin == model.freqmin, "freqmin is " + std::to_string(fmin) +
-                                               ", expected " + std::to_string(model.freqmin));
-        trail.check(fmax == model.freqmax, "freqmax is " + std::to_string(fmax) +
-                                               ", expected " + std::to_string(model.freqmax));
+        trail.check(grid == model.grid,
+                    "grid is " + std::to_string(grid) + ", expected " + std::to_string(model.grid));
+        trail.check(fmin == model.freqmin, "freqmin is " + std::to_string(fmin) + ", expected " +
+                                               std::to_string(model.freqmin));
+        trail.check(fmax == model.freqmax, "freqmax is " + std::to_string(fmax) + ", expected " +
+                                               std::to_string(model.freqmax));
         // The note bounds and the last fundamental, through the class's header.
         const t_vok_fund *x = reinterpret_cast<const t_vok_fund *>(box);
         if (model.midimin_known) {
@@ -62,10 +62,9 @@ struct Harness {
                                                          ", expected " +
                                                          std::to_string(model.midimax));
         }
-        trail.check(x->last_fund == model.last_fund, "last_fund is " +
-                                                         std::to_string(x->last_fund) +
-                                                         ", expected " +
-                                                         std::to_string(model.last_fund));
+        trail.check(x->last_fund == model.last_fund,
+                    "last_fund is " + std::to_string(x->last_fund) + ", expected " +
+                        std::to_string(model.last_fund));
     }
 
     void check_estimate(const std::vector<t_atom> &atoms) {
@@ -133,8 +132,7 @@ struct Harness {
                 if (model.bounds_known()) {
                     check_estimate(m.atoms);
                 } else {
-                    trail.check(probe.received.size() == 1 &&
-                                    probe.received[0].atoms.size() == 2 &&
+                    trail.check(probe.received.size() == 1 && probe.received[0].atoms.size() == 2 &&
                                     probe.received[0].atoms[0].a_type == A_FLOAT,
                                 "a list gave no single output of two floats");
                     // Whichever branch the object took, the note sent is the

@@ -13,7 +13,7 @@
 namespace fuzz {
 
 class Trail {
-public:
+  public:
     void add(const std::string &step) {
         if (steps_.size() < 200) {
             steps_.push_back(step);
@@ -62,12 +62,11 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<std::string> steps_;
 };
 
-inline std::string message_text(long inlet, t_symbol *selector,
-                                const std::vector<t_atom> &atoms) {
+inline std::string message_text(long inlet, t_symbol *selector, const std::vector<t_atom> &atoms) {
     t_atom sel;
     atom_setsym(&sel, selector);
     return "inlet " + std::to_string(inlet) + ": " + reliability::atom_text(sel) + " " +

@@ -68,7 +68,11 @@ std::string spell(const script::Word &w) {
 // The length of a well-formed UTF-8 sequence at s[i], or 0.
 size_t utf8_length(const std::string &s, size_t i) {
     unsigned char c = (unsigned char)s[i];
-    size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    size_t len = c < 0x80             ? 1
+                 : (c & 0xE0) == 0xC0 ? 2
+                 : (c & 0xF0) == 0xE0 ? 3
+                 : (c & 0xF8) == 0xF0 ? 4
+                                      : 0;
     if (len == 0 || i + len > s.size()) {
         return 0;
     }
@@ -151,7 +155,8 @@ void check_printing(const script::Word &w, std::string_view line) {
             if (j != (f > 0 ? "Infinity" : "-Infinity")) {
                 fail("json_float of an infinity is " + j, line);
             }
-        } else if (j.find_first_of(".e") == std::string::npos || std::strtof(j.c_str(), nullptr) != f) {
+        } else if (j.find_first_of(".e") == std::string::npos ||
+                   std::strtof(j.c_str(), nullptr) != f) {
             fail("json_float " + j + " does not read back", line);
         }
         std::string m = format::max_float(f);

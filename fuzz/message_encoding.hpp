@@ -1,12 +1,17 @@
 // The byte format of the fuzz inputs: creation arguments, then messages, each
 // an inlet, a selector and atoms. The decoder reads forward and never fails
-// (missing bytes read as 0), so every input is a valid patch session; the
+// (missing bytes read as 0), so every input is something a patch can do; the
 // encoder writes the same format for the seed corpus.
 //
-//   input    := count atom{count} message*
-//   message  := head length atom*          head: bit 0 inlet, bits 1-7 selector
-//   length   := n < 240: n atoms | 240+i: long list LONG_SIZES[i % 8] made
-//               by repeating the (next byte % 8 + 1) atoms that follow
+//   input    := count atom{count % 10} message*
+//   message  := head [symbol] length atom*
+//               head: bit 0 the inlet, bits 1-7 an entry of the harness's op
+//               table; a free-symbol selector's pool index follows it
+//             | head(feedback) outlet message
+//               the message goes back into the box when the next message's
+//               output leaves that outlet (% 3), as a cord back in
+//   length   := n < 240: n atoms | 240+i: a long list of long_sizes()[i % 8]
+//               atoms repeating the (next byte % 8 + 1) atoms that follow
 //   atom     := kind payload               kind % 9 picks the atom kind
 #ifndef FUZZ_MESSAGE_ENCODING_HPP
 #define FUZZ_MESSAGE_ENCODING_HPP
@@ -24,40 +29,79 @@
 namespace fuzz {
 
 enum AtomKind : uint8_t {
-    SMALL_LONG = 0,   // 1 byte, signed
-    WIDE_LONG = 1,    // 8 bytes
-    SPECIAL_LONG = 2, // 1 byte: index into special_longs
-    SMALL_FLOAT = 3,  // 1 byte: (b - 128) / 4
-    RAW_FLOAT = 4,    // 4 bytes: the bits of a single-precision float
-    SPECIAL_FLOAT = 5, // 1 byte: index into special_floats
-    POOL_SYMBOL = 6,  // 1 byte: index into symbol_pool
+    SMALL_LONG = 0,     // 1 byte, signed
+    WIDE_LONG = 1,      // 8 bytes
+    SPECIAL_LONG = 2,   // 1 byte: index into special_longs
+    SMALL_FLOAT = 3,    // 1 byte: (b - 128) / 4
+    RAW_FLOAT = 4,      // 4 bytes: the bits of a single-precision float
+    SPECIAL_FLOAT = 5,  // 1 byte: index into special_floats
+    POOL_SYMBOL = 6,    // 1 byte: index into symbol_pool
     ATTRIBUTE_WORD = 7, // 1 byte: index into attribute_words
-    OBJECT = 8,       // no payload: an object atom
+    OBJECT = 8,         // no payload: an object atom
     ATOM_KINDS = 9
 };
 
 inline const std::vector<t_atom_long> &special_longs() {
-    static const std::vector<t_atom_long> v = {
-        0, 1, -1, 2, 3, 4, 5, 7, 127, 128, 255, 32767, 32768, 65535,
-        2147483647LL, -2147483647LL - 1, 2147483648LL, 4294967295LL, 4294967296LL,
-        -4294967296LL, std::numeric_limits<t_atom_long>::max(),
-        std::numeric_limits<t_atom_long>::min(), 20, 22050, 22051, 440, 100000};
+    static const std::vector<t_atom_long> v = {0,
+                                               1,
+                                               -1,
+                                               2,
+                                               3,
+                                               4,
+                                               5,
+                                               7,
+                                               127,
+                                               128,
+                                               255,
+                                               32767,
+                                               32768,
+                                               65535,
+                                               2147483647LL,
+                                               -2147483647LL - 1,
+                                               2147483648LL,
+                                               4294967295LL,
+                                               4294967296LL,
+                                               -4294967296LL,
+                                               std::numeric_limits<t_atom_long>::max(),
+                                               std::numeric_limits<t_atom_long>::min(),
+                                               20,
+                                               22050,
+                                               22051,
+                                               440,
+                                               100000};
     return v;
 }
 
 inline const std::vector<float> &special_floats() {
-    static const std::vector<float> v = {
-        std::numeric_limits<float>::quiet_NaN(),
-        -std::numeric_limits<float>::quiet_NaN(),
-        std::numeric_limits<float>::infinity(),
-        -std::numeric_limits<float>::infinity(),
-        std::numeric_limits<float>::max(),
-        -std::numeric_limits<float>::max(),
-        std::numeric_limits<float>::min(),
-        std::numeric_limits<float>::denorm_min(),
-        -std::numeric_limits<float>::denorm_min(),
-        0.0f, -0.0f, 1e20f, -1e20f, 1e-20f, 20.0f, 19.99f, 22050.0f, 22050.5f, 440.0f,
-        0.125f, 0.375f, 0.625f, 0.875f, 0.1f, 2.5f, 2.9f, 1e10f, 3e9f, -3e9f};
+    static const std::vector<float> v = {std::numeric_limits<float>::quiet_NaN(),
+                                         -std::numeric_limits<float>::quiet_NaN(),
+                                         std::numeric_limits<float>::infinity(),
+                                         -std::numeric_limits<float>::infinity(),
+                                         std::numeric_limits<float>::max(),
+                                         -std::numeric_limits<float>::max(),
+                                         std::numeric_limits<float>::min(),
+                                         std::numeric_limits<float>::denorm_min(),
+                                         -std::numeric_limits<float>::denorm_min(),
+                                         0.0f,
+                                         -0.0f,
+                                         1e20f,
+                                         -1e20f,
+                                         1e-20f,
+                                         20.0f,
+                                         19.99f,
+                                         22050.0f,
+                                         22050.5f,
+                                         440.0f,
+                                         0.125f,
+                                         0.375f,
+                                         0.625f,
+                                         0.875f,
+                                         0.1f,
+                                         2.5f,
+                                         2.9f,
+                                         1e10f,
+                                         3e9f,
+                                         -3e9f};
     return v;
 }
 
@@ -65,17 +109,45 @@ inline const std::vector<float> &special_floats() {
 // class's messages, mode names in the wrong case, printf directives, spaces,
 // the empty symbol and a long one.
 inline const std::vector<std::string> &symbol_pool() {
-    static const std::vector<std::string> v = {
-        "a", "b", "c", "foo", "none", "keys", "1", "-2.5", "", "bang", "assist", "dblclick",
-        "euclidian", "minkowsky", "cosine", "covariance", "kullback-liebler", "Euclidian",
-        "EUCLIDIAN", "%s%s%n%d", "a b", "getkeys", "clear", "dump", "mode", "order", "append",
-        "quiet", "grid", "freqmin", "freqmax", "set", std::string(300, 'x'),
-        std::string(40000, 'y')};
+    static const std::vector<std::string> v = {"a",
+                                               "b",
+                                               "c",
+                                               "foo",
+                                               "none",
+                                               "keys",
+                                               "1",
+                                               "-2.5",
+                                               "",
+                                               "bang",
+                                               "assist",
+                                               "dblclick",
+                                               "euclidian",
+                                               "minkowsky",
+                                               "cosine",
+                                               "covariance",
+                                               "kullback-liebler",
+                                               "Euclidian",
+                                               "EUCLIDIAN",
+                                               "%s%s%n%d",
+                                               "a b",
+                                               "getkeys",
+                                               "clear",
+                                               "dump",
+                                               "mode",
+                                               "order",
+                                               "append",
+                                               "quiet",
+                                               "grid",
+                                               "freqmin",
+                                               "freqmax",
+                                               "set",
+                                               std::string(300, 'x'),
+                                               std::string(40000, 'y')};
     return v;
 }
 
 inline const std::vector<std::string> &attribute_words() {
-    static const std::vector<std::string> v = {"@mode", "@order", "@append", "@quiet",
+    static const std::vector<std::string> v = {"@mode", "@order",   "@append",  "@quiet",
                                                "@grid", "@freqmin", "@freqmax", "@nonsense"};
     return v;
 }
@@ -86,7 +158,7 @@ inline const std::vector<long> &long_sizes() {
 }
 
 class ByteReader {
-public:
+  public:
     ByteReader(const uint8_t *data, size_t size) : p_(data), end_(data + size) {}
     bool done() const { return p_ >= end_; }
     // Long lists draw on a budget of atoms per input, so that one input
@@ -108,7 +180,7 @@ public:
         return v;
     }
 
-private:
+  private:
     const uint8_t *p_;
     const uint8_t *end_;
     long atom_budget_ = 120000;
@@ -194,6 +266,19 @@ inline std::vector<t_atom> read_atoms(ByteReader &in, void *object) {
     return atoms;
 }
 
+// What each selector index of a message head means, per harness. Lists come
+// up most often, as they do in a patch.
+enum Op : uint8_t {
+    OP_LIST,
+    OP_INT,
+    OP_FLOAT,
+    OP_BANG,
+    OP_FREE_SYMBOL, // the selector is the next byte's symbol of the pool
+    OP_ASSIST_CALL, // the host asks for a help text: atoms m and a
+    OP_NAMED,       // a named message of the class (Harness table)
+    OP_FEEDBACK     // the next message's first output sends a message back in
+};
+
 // The selectors a harness offers; FREE_SYMBOL takes its selector from the
 // symbol pool (next byte).
 struct Message {
@@ -201,14 +286,15 @@ struct Message {
     t_symbol *selector;
     std::vector<t_atom> atoms;
     bool host_call; // a call only the host makes (object_method), not a message
+    Op op;
 };
 
 // Turns what was decoded into a message a patch can send: "int" and "float"
 // carry one number, "bang" none, and a list that begins with a symbol is a
 // message with that symbol as its selector.
 inline void normalise(Message &m) {
-    static t_symbol *s_int = gensym("int"), *s_float = gensym("float"),
-                    *s_bang = gensym("bang"), *s_list = gensym("list");
+    static t_symbol *s_int = gensym("int"), *s_float = gensym("float"), *s_bang = gensym("bang"),
+                    *s_list = gensym("list");
     if (m.selector == s_int) {
         t_atom_long v = m.atoms.empty() ? 0 : atom_getlong(&m.atoms[0]);
         m.atoms.assign(1, make_atom(A_LONG, v, 0, nullptr, nullptr));
@@ -226,18 +312,6 @@ inline void normalise(Message &m) {
     }
 }
 
-// What each selector index of a message head means, per harness. Lists come
-// up most often, as they do in a patch.
-enum Op : uint8_t {
-    OP_LIST,
-    OP_INT,
-    OP_FLOAT,
-    OP_BANG,
-    OP_FREE_SYMBOL, // the selector is the next byte's symbol of the pool
-    OP_ASSIST_CALL, // the host asks for a help text: atoms m and a
-    OP_NAMED        // a named message of the class (Harness table)
-};
-
 struct OpEntry {
     Op op;
     const char *name; // for OP_NAMED
@@ -245,20 +319,20 @@ struct OpEntry {
 
 inline const std::vector<OpEntry> &dist_ops() {
     static const std::vector<OpEntry> v = {
-        {OP_LIST, ""},       {OP_LIST, ""},        {OP_LIST, ""},         {OP_FREE_SYMBOL, ""},
-        {OP_FREE_SYMBOL, ""}, {OP_FREE_SYMBOL, ""}, {OP_INT, ""},          {OP_FLOAT, ""},
-        {OP_BANG, ""},       {OP_NAMED, "getkeys"}, {OP_NAMED, "clear"},   {OP_NAMED, "dump"},
-        {OP_NAMED, "mode"},  {OP_NAMED, "mode"},    {OP_NAMED, "order"},   {OP_NAMED, "order"},
-        {OP_NAMED, "append"}, {OP_NAMED, "quiet"},  {OP_ASSIST_CALL, ""}};
+        {OP_LIST, ""},        {OP_LIST, ""},         {OP_LIST, ""},        {OP_FREE_SYMBOL, ""},
+        {OP_FREE_SYMBOL, ""}, {OP_FREE_SYMBOL, ""},  {OP_INT, ""},         {OP_FLOAT, ""},
+        {OP_BANG, ""},        {OP_NAMED, "getkeys"}, {OP_NAMED, "clear"},  {OP_NAMED, "dump"},
+        {OP_NAMED, "mode"},   {OP_NAMED, "mode"},    {OP_NAMED, "order"},  {OP_NAMED, "order"},
+        {OP_NAMED, "append"}, {OP_NAMED, "quiet"},   {OP_ASSIST_CALL, ""}, {OP_FEEDBACK, ""}};
     return v;
 }
 
 inline const std::vector<OpEntry> &fund_ops() {
     static const std::vector<OpEntry> v = {
-        {OP_LIST, ""},          {OP_LIST, ""},         {OP_LIST, ""},       {OP_LIST, ""},
-        {OP_INT, ""},           {OP_FLOAT, ""},        {OP_BANG, ""},       {OP_FREE_SYMBOL, ""},
-        {OP_NAMED, "grid"},     {OP_NAMED, "grid"},    {OP_NAMED, "freqmin"}, {OP_NAMED, "freqmin"},
-        {OP_NAMED, "freqmax"},  {OP_NAMED, "freqmax"}, {OP_ASSIST_CALL, ""}};
+        {OP_LIST, ""},         {OP_LIST, ""},         {OP_LIST, ""},         {OP_LIST, ""},
+        {OP_INT, ""},          {OP_FLOAT, ""},        {OP_BANG, ""},         {OP_FREE_SYMBOL, ""},
+        {OP_NAMED, "grid"},    {OP_NAMED, "grid"},    {OP_NAMED, "freqmin"}, {OP_NAMED, "freqmin"},
+        {OP_NAMED, "freqmax"}, {OP_NAMED, "freqmax"}, {OP_ASSIST_CALL, ""}};
     return v;
 }
 
@@ -275,14 +349,14 @@ inline size_t op_index(const std::vector<OpEntry> &ops, Op op, const char *name 
 // classes that have it (inlets > 1).
 inline Message read_message(ByteReader &in, const std::vector<OpEntry> &ops, long inlets,
                             void *object) {
-    static t_symbol *s_list = gensym("list"), *s_int = gensym("int"),
-                    *s_float = gensym("float"), *s_bang = gensym("bang"),
-                    *s_assist = gensym("assist");
+    static t_symbol *s_list = gensym("list"), *s_int = gensym("int"), *s_float = gensym("float"),
+                    *s_bang = gensym("bang"), *s_assist = gensym("assist");
     uint8_t head = in.byte();
     Message m;
     m.inlet = inlets > 1 ? (head & 1) : 0;
     m.host_call = false;
     const OpEntry &e = ops[(head >> 1) % ops.size()];
+    m.op = e.op;
     switch (e.op) {
     case OP_LIST:
         m.selector = s_list;
@@ -306,6 +380,10 @@ inline Message read_message(ByteReader &in, const std::vector<OpEntry> &ops, lon
     case OP_NAMED:
         m.selector = gensym(e.name);
         break;
+    case OP_FEEDBACK:
+        // The harness reads what to send back itself.
+        m.selector = s_list;
+        return m;
     }
     m.atoms = read_atoms(in, object);
     normalise(m);
@@ -315,7 +393,7 @@ inline Message read_message(ByteReader &in, const std::vector<OpEntry> &ops, lon
 // ----- encoder, for the seed corpus -----
 
 class ByteWriter {
-public:
+  public:
     std::vector<uint8_t> bytes;
     void byte(uint8_t b) { bytes.push_back(b); }
     template <typename T>
@@ -351,7 +429,7 @@ public:
         byte((uint8_t)(pattern - 1));
     }
 
-private:
+  private:
     template <typename T>
     static uint8_t index_of(const std::vector<T> &v, const T &x) {
         for (size_t i = 0; i < v.size(); ++i) {

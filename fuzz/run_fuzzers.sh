@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every fuzz harness of a fuzz build for SECONDS each, side by side, from
-# the seed corpus (fuzz/corpus/HARNESS, read only) and a working corpus in the
-# build (BUILD/corpus/HARNESS, kept between runs). Inputs that break an
+# the seed corpus (fuzz/corpus/HARNESS, read only; for the script parser also
+# the demo and every golden script) and a working corpus in the build
+# (BUILD/corpus/HARNESS, kept between runs). Inputs that break an
 # invariant or crash are kept as BUILD/findings/HARNESS-*. Prints executions
 # per second and in total for each harness; fails if any harness found one.
 #   fuzz/run_fuzzers.sh BUILD SECONDS [HARNESS...]
@@ -10,6 +11,7 @@ build=$1
 seconds=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
 harnesses=${*:-"dist fund script"}
 
 mkdir -p "$build/findings" "$build/logs"
@@ -18,10 +20,13 @@ for h in $harnesses; do
     mkdir -p "$build/corpus/$h"
     dict=""
     [ -f "$here/$h.dict" ] && dict="-dict=$here/$h.dict"
+    # The script parser also starts from every script the project ships.
+    seeds="$here/corpus/$h"
+    [ "$h" = script ] && seeds="$seeds $root/examples $(find "$root/tests" -type d -name golden)"
     # shellcheck disable=SC2086
     "$build/bin/fuzz_$h" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
         -max_len=8192 -print_final_stats=1 -artifact_prefix="$build/findings/$h-" $dict \
-        "$build/corpus/$h" "$here/corpus/$h" >"$build/logs/$h.log" 2>&1 &
+        "$build/corpus/$h" $seeds >"$build/logs/$h.log" 2>&1 &
     pids="$pids $h:$!"
 done
 

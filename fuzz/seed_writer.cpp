@@ -1,10 +1,11 @@
 // Writes the seed corpus of the two external harnesses from readable
-// sessions: fuzz_seed_writer DIR writes DIR/dist/NAME and DIR/fund/NAME.
+// scenarios: fuzz_seed_writer DIR writes DIR/dist/NAME and DIR/fund/NAME.
 //
-// A session is the creation arguments, then one message a line:
+// A scenario is the creation arguments, then one message a line:
 // "INLET:SELECTOR ATOM...", with "*N" at the end for a long list of N atoms
 // repeating the ones given. Atoms: integers, decimals, nan, inf, -inf, @words
-// and the symbols of the pool.
+// and the symbols of the pool. A line "^K MESSAGE" sends MESSAGE back in when
+// the next message's output leaves outlet K, as a cord back into the box.
 #include "message_encoding.hpp"
 
 #include <cmath>
@@ -86,9 +87,9 @@ std::vector<std::string> words(const std::string &line) {
     return out;
 }
 
-std::vector<uint8_t> encode(const std::vector<fuzz::OpEntry> &ops, const std::string &session) {
+std::vector<uint8_t> encode(const std::vector<fuzz::OpEntry> &ops, const std::string &scenario) {
     fuzz::ByteWriter w;
-    std::istringstream lines(session);
+    std::istringstream lines(scenario);
     std::string line;
     std::getline(lines, line);
     std::vector<std::string> args = words(line);
@@ -100,6 +101,13 @@ std::vector<uint8_t> encode(const std::vector<fuzz::OpEntry> &ops, const std::st
         std::vector<std::string> t = words(line);
         if (t.empty()) {
             continue;
+        }
+        if (t[0][0] == '^') {
+            // "^K" then a message: sent back in when the next message's
+            // output leaves outlet K.
+            w.head(0, (uint8_t)fuzz::op_index(ops, fuzz::OP_FEEDBACK));
+            w.byte((uint8_t)(t[0][1] - '0'));
+            t.erase(t.begin());
         }
         long inlet = t[0][0] - '0';
         std::string sel = t[0].substr(2);
@@ -157,7 +165,7 @@ int main(int argc, char **argv) {
 
     const struct {
         const char *name;
-        const char *session;
+        const char *scenario;
     } dist[] = {
         {"store-replace-match", "\n1:a 1 2 3\n1:b 4 5 6\n1:a 7 8\n0:list 1 2 3\n0:list 3 2 1\n"},
         {"modes", "@mode 1 @order 3\n1:a 1 2 3\n1:b 3 2 1\n0:list 1 2 3\n1:mode cosine\n"
@@ -181,16 +189,18 @@ int main(int argc, char **argv) {
                      "0:assist() 1 5\n0:assist() 2 1\n"},
         {"message-names", "\n1:getkeys 1 2\n1:clear 3\n1:dump 4\n1:assist 1 2\n1:dblclick 1\n"
                           "1:keys 1\n1:1 2\n1:%s%s%n%d 1\n1:\"\" 2\n0:getkeys\n"},
+        {"cords-back-in", "\n^2 0:clear\n1:a 1 2\n1:b 3 4\n^1 0:list 9 9\n0:list 1 2\n"
+                          "^1 1:c 5\n0:list 3 4\n^0 1:a 7\n0:list 0\n^2 1:foo 1\n1:none 2\n"},
         {"kullback-zeros", "@mode 4\n1:a 0 1 -1\n1:b 1 0 2\n0:list 0 1 1\n0:list 1 -1 0\n"
                            "1:clear\n0:list 1\n"},
     };
     for (const auto &s : dist) {
-        write(root + "/dist", s.name, encode(fuzz::dist_ops(), s.session));
+        write(root + "/dist", s.name, encode(fuzz::dist_ops(), s.scenario));
     }
 
     const struct {
         const char *name;
-        const char *session;
+        const char *scenario;
     } fund[] = {
         {"harmonics", "\n0:freqmin 20\n0:freqmax 22050\n0:list 440 1\n"
                       "0:list 220 1 440 1 660 1 880 1\n0:list 220 1 440\n"},
@@ -208,7 +218,7 @@ int main(int argc, char **argv) {
                      "0:getkeys\n0:grid\n0:freqmin\n"},
     };
     for (const auto &s : fund) {
-        write(root + "/fund", s.name, encode(fuzz::fund_ops(), s.session));
+        write(root + "/fund", s.name, encode(fuzz::fund_ops(), s.scenario));
     }
     return 0;
 }

@@ -1,4 +1,7 @@
 // Atoms: setting, reading with conversion, and parsing message text.
+// The exported number setters and getters are defined here, so the header's
+// inline copies must not be seen.
+#define HOST_ATOMS_IMPLEMENTATION
 #include "host_internal.hpp"
 
 #include <cfloat>

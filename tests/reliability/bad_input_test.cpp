@@ -22,9 +22,15 @@ namespace {
 const float k_nan = std::numeric_limits<float>::quiet_NaN();
 const float k_inf = std::numeric_limits<float>::infinity();
 
-t_atom F(double v) { return float_atom(v); }
-t_atom L(t_atom_long v) { return long_atom(v); }
-t_atom S(const char *s) { return sym_atom(s); }
+t_atom F(double v) {
+    return float_atom(v);
+}
+t_atom L(t_atom_long v) {
+    return long_atom(v);
+}
+t_atom S(const char *s) {
+    return sym_atom(s);
+}
 
 std::vector<t_atom> repeat(const std::vector<t_atom> &unit, size_t count) {
     std::vector<t_atom> out;
@@ -40,7 +46,7 @@ std::vector<t_atom> concat(std::vector<t_atom> a, const std::vector<t_atom> &b) 
 }
 
 class BadInput : public ::testing::Test {
-public:
+  public:
     // Both bundles, and the library's start-up that lives for the process,
     // are loaded before any case counts host memory.
     static void SetUpTestSuite() {
@@ -53,7 +59,7 @@ public:
         p.clear();
     }
 
-protected:
+  protected:
     HostProbe &probe = HostProbe::get();
     t_object *box = nullptr;
     long base = 0;
@@ -120,7 +126,9 @@ struct DistCase {
     t_atom_long mode, order;
 };
 
-std::ostream &operator<<(std::ostream &o, const DistCase &c) { return o << c.name; }
+std::ostream &operator<<(std::ostream &o, const DistCase &c) {
+    return o << c.name;
+}
 
 class DistBadInput : public BadInput, public ::testing::WithParamInterface<DistCase> {};
 
@@ -154,7 +162,9 @@ HostProbe::Message at(long inlet, const char *selector, std::vector<t_atom> atom
     return {inlet, gensym(selector), std::move(atoms)};
 }
 
-ConsoleLine error_line(const std::string &text) { return {true, text}; }
+ConsoleLine error_line(const std::string &text) {
+    return {true, text};
+}
 
 const char *const k_key_error = "key must be an Integer or a Symbol!";
 const std::string k_long_symbol(40000, 'y');
@@ -163,95 +173,291 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, DistBadInput,
     ::testing::Values(
         // Every distance NaN: no record has a number, the first is closest.
-        DistCase{"NanInput", "", k_ab, at(0, "list", {F(k_nan), F(1), F(2)}), {},
-                 {"1: nan nan", "0: a"}, "a b", 0, 2},
-        DistCase{"InfiniteInput", "", k_ab, at(0, "list", {F(k_inf), F(2), F(3)}), {},
-                 {"1: inf inf", "0: a"}, "a b", 0, 2},
+        DistCase{"NanInput",
+                 "",
+                 k_ab,
+                 at(0, "list", {F(k_nan), F(1), F(2)}),
+                 {},
+                 {"1: nan nan", "0: a"},
+                 "a b",
+                 0,
+                 2},
+        DistCase{"InfiniteInput",
+                 "",
+                 k_ab,
+                 at(0, "list", {F(k_inf), F(2), F(3)}),
+                 {},
+                 {"1: inf inf", "0: a"},
+                 "a b",
+                 0,
+                 2},
         // A NaN among numbers is passed over.
-        DistCase{"NanRecordFirst", "", {"1:n 1 2 3", "1:a 1 2 3"},
-                 at(0, "list", {F(k_nan), F(2), F(3)}), {}, {"1: nan nan", "0: n"}, "n a", 0, 2},
-        DistCase{"NanRecordPassedOver", "", {"1:a 5", "1:b 1"}, at(0, "list", {F(1)}), {},
-                 {"1: 4 0", "0: b"}, "a b", 0, 2},
+        DistCase{"NanRecordFirst",
+                 "",
+                 {"1:n 1 2 3", "1:a 1 2 3"},
+                 at(0, "list", {F(k_nan), F(2), F(3)}),
+                 {},
+                 {"1: nan nan", "0: n"},
+                 "n a",
+                 0,
+                 2},
+        DistCase{"NanRecordPassedOver",
+                 "",
+                 {"1:a 5", "1:b 1"},
+                 at(0, "list", {F(1)}),
+                 {},
+                 {"1: 4 0", "0: b"},
+                 "a b",
+                 0,
+                 2},
         DistCase{"EmptyInput", "", k_ab, at(0, "list", {}), {}, {"1: 0 0", "0: a"}, "a b", 0, 2},
-        DistCase{"OneAtomInput", "", k_ab, at(0, "int", {L(3)}), {}, {"1: 2 0", "0: b"}, "a b",
-                 0, 2},
-        DistCase{"InputOf127", "", k_ab, at(0, "list", concat({F(3), F(2), F(1)},
-                                                              repeat({F(9)}, 124))),
-                 {}, {"1: 2.82843 0", "0: b"}, "a b", 0, 2},
-        DistCase{"InputOf100000", "", k_ab,
-                 at(0, "list", concat({F(1), F(2), F(3)}, repeat({F(7)}, 99997))), {},
-                 {"1: 0 2.82843", "0: a"}, "a b", 0, 2},
+        DistCase{
+            "OneAtomInput", "", k_ab, at(0, "int", {L(3)}), {}, {"1: 2 0", "0: b"}, "a b", 0, 2},
+        DistCase{"InputOf127",
+                 "",
+                 k_ab,
+                 at(0, "list", concat({F(3), F(2), F(1)}, repeat({F(9)}, 124))),
+                 {},
+                 {"1: 2.82843 0", "0: b"},
+                 "a b",
+                 0,
+                 2},
+        DistCase{"InputOf100000",
+                 "",
+                 k_ab,
+                 at(0, "list", concat({F(1), F(2), F(3)}, repeat({F(7)}, 99997))),
+                 {},
+                 {"1: 0 2.82843", "0: a"},
+                 "a b",
+                 0,
+                 2},
         // A symbol among the values reads as 0: 1 0 3.
-        DistCase{"SymbolInInput", "", k_ab, at(0, "list", {F(1), S("foo"), F(3)}), {},
-                 {"1: 2 3.4641", "0: a"}, "a b", 0, 2},
-        DistCase{"HugeIntegersInInput", "", {"1:a 0"},
-                 at(0, "list", {L(std::numeric_limits<t_atom_long>::max())}), {},
-                 {"1: 9.22337e+18", "0: a"}, "a", 0, 2},
-        DistCase{"CosineOfZeros", "@mode cosine", k_ab, at(0, "list", {F(0), F(0), F(0)}), {},
-                 {"1: nan nan", "0: a"}, "a b", 2, 2},
+        DistCase{"SymbolInInput",
+                 "",
+                 k_ab,
+                 at(0, "list", {F(1), S("foo"), F(3)}),
+                 {},
+                 {"1: 2 3.4641", "0: a"},
+                 "a b",
+                 0,
+                 2},
+        DistCase{"HugeIntegersInInput",
+                 "",
+                 {"1:a 0"},
+                 at(0, "list", {L(std::numeric_limits<t_atom_long>::max())}),
+                 {},
+                 {"1: 9.22337e+18", "0: a"},
+                 "a",
+                 0,
+                 2},
+        DistCase{"CosineOfZeros",
+                 "@mode cosine",
+                 k_ab,
+                 at(0, "list", {F(0), F(0), F(0)}),
+                 {},
+                 {"1: nan nan", "0: a"},
+                 "a b",
+                 2,
+                 2},
         // log10 of a negative ratio: every record's value is NaN.
-        DistCase{"KullbackOfOppositeSigns", "@mode 4", k_ab, at(0, "list", {F(1), F(-2), F(3)}),
-                 {}, {"1: nan nan", "0: a"}, "a b", 4, 2},
+        DistCase{"KullbackOfOppositeSigns",
+                 "@mode 4",
+                 k_ab,
+                 at(0, "list", {F(1), F(-2), F(3)}),
+                 {},
+                 {"1: nan nan", "0: a"},
+                 "a b",
+                 4,
+                 2},
         // A zero in the input skips its place: b's last term alone, 2 log10(3) / 2.
-        DistCase{"KullbackWithZeros", "@mode 4", k_ab, at(0, "list", {F(0), F(2), F(3)}), {},
-                 {"1: 0 0.477121", "0: a"}, "a b", 4, 2},
+        DistCase{"KullbackWithZeros",
+                 "@mode 4",
+                 k_ab,
+                 at(0, "list", {F(0), F(2), F(3)}),
+                 {},
+                 {"1: 0 0.477121", "0: a"},
+                 "a b",
+                 4,
+                 2},
         // An order beyond 32 bits is the largest the field holds; b's
         // differences of 2 to that power overflow.
-        DistCase{"HugeOrder", "@mode 1 @order 4294967296", k_ab, at(0, "list", {F(1), F(2), F(3)}),
-                 {}, {"1: 0 inf", "0: a"}, "a b", 1, 2147483647},
-        DistCase{"InputAtTheRightInletHasNoKey", "", k_ab, at(1, "list", {}), {error_line(k_key_error)},
-                 {}, "a b", 0, 2}),
+        DistCase{"HugeOrder",
+                 "@mode 1 @order 4294967296",
+                 k_ab,
+                 at(0, "list", {F(1), F(2), F(3)}),
+                 {},
+                 {"1: 0 inf", "0: a"},
+                 "a b",
+                 1,
+                 2147483647},
+        DistCase{"InputAtTheRightInletHasNoKey",
+                 "",
+                 k_ab,
+                 at(1, "list", {}),
+                 {error_line(k_key_error)},
+                 {},
+                 "a b",
+                 0,
+                 2}),
     [](const ::testing::TestParamInfo<DistCase> &i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DistBadInput,
     ::testing::Values(
-        DistCase{"FloatKey", "", k_ab, at(1, "list", {F(2.5), F(1)}), {error_line(k_key_error)},
-                 {}, "a b", 0, 2},
-        DistCase{"SingleFloatAtTheRight", "", k_ab, at(1, "float", {F(2.5)}),
-                 {error_line(k_key_error)}, {}, "a b", 0, 2},
-        DistCase{"SymbolKeyInAList", "", k_ab, at(1, "list", {F(1), S("a")}), {error_line(k_key_error)},
-                 {}, "a b", 0, 2},
-        DistCase{"IntKeyAlone", "", k_ab, at(1, "int", {L(7)}), {}, {"2: keys a b 7"}, "a b 7", 0,
+        DistCase{"FloatKey",
+                 "",
+                 k_ab,
+                 at(1, "list", {F(2.5), F(1)}),
+                 {error_line(k_key_error)},
+                 {},
+                 "a b",
+                 0,
                  2},
-        DistCase{"IntKeyWith100000Values", "", k_ab,
-                 at(1, "list", concat({L(9)}, repeat({F(0.5)}, 100000))), {}, {"2: keys a b 9"},
-                 "a b 9", 0, 2},
-        DistCase{"HugeIntKeys", "", {}, at(1, "list", {L(std::numeric_limits<t_atom_long>::min()), F(1)}),
-                 {}, {"2: keys -9223372036854775808"}, "-9223372036854775808", 0, 2},
-        DistCase{"NanAndInfiniteValues", "", k_ab, at(1, "c", {F(k_nan), F(k_inf), F(-k_inf)}), {},
-                 {"2: keys a b c"}, "a b c", 0, 2},
-        DistCase{"KeyNoneIsAKey", "", k_ab, at(1, "none", {F(1), F(2), F(3)}), {},
-                 {"2: keys a b none"}, "a b none", 0, 2},
-        DistCase{"KeyNamedKeys", "", k_ab, at(1, "keys", {F(1)}), {}, {"2: keys a b keys"},
-                 "a b keys", 0, 2},
+        DistCase{"SingleFloatAtTheRight",
+                 "",
+                 k_ab,
+                 at(1, "float", {F(2.5)}),
+                 {error_line(k_key_error)},
+                 {},
+                 "a b",
+                 0,
+                 2},
+        DistCase{"SymbolKeyInAList",
+                 "",
+                 k_ab,
+                 at(1, "list", {F(1), S("a")}),
+                 {error_line(k_key_error)},
+                 {},
+                 "a b",
+                 0,
+                 2},
+        DistCase{
+            "IntKeyAlone", "", k_ab, at(1, "int", {L(7)}), {}, {"2: keys a b 7"}, "a b 7", 0, 2},
+        DistCase{"IntKeyWith100000Values",
+                 "",
+                 k_ab,
+                 at(1, "list", concat({L(9)}, repeat({F(0.5)}, 100000))),
+                 {},
+                 {"2: keys a b 9"},
+                 "a b 9",
+                 0,
+                 2},
+        DistCase{"HugeIntKeys",
+                 "",
+                 {},
+                 at(1, "list", {L(std::numeric_limits<t_atom_long>::min()), F(1)}),
+                 {},
+                 {"2: keys -9223372036854775808"},
+                 "-9223372036854775808",
+                 0,
+                 2},
+        DistCase{"NanAndInfiniteValues",
+                 "",
+                 k_ab,
+                 at(1, "c", {F(k_nan), F(k_inf), F(-k_inf)}),
+                 {},
+                 {"2: keys a b c"},
+                 "a b c",
+                 0,
+                 2},
+        DistCase{"KeyNoneIsAKey",
+                 "",
+                 k_ab,
+                 at(1, "none", {F(1), F(2), F(3)}),
+                 {},
+                 {"2: keys a b none"},
+                 "a b none",
+                 0,
+                 2},
+        DistCase{"KeyNamedKeys",
+                 "",
+                 k_ab,
+                 at(1, "keys", {F(1)}),
+                 {},
+                 {"2: keys a b keys"},
+                 "a b keys",
+                 0,
+                 2},
         DistCase{"KeySpelledLikeANumber", "", {}, at(1, "1", {F(1)}), {}, {"2: keys 1"}, "1", 0, 2},
-        DistCase{"PrintfDirectivesAsKey", "", {}, at(1, "%s%n%d", {F(1)}), {}, {"2: keys %s%n%d"},
-                 "%s%n%d", 0, 2},
-        DistCase{"KeyWithoutValues", "", k_ab, at(1, "foo", {}),
+        DistCase{"PrintfDirectivesAsKey",
+                 "",
+                 {},
+                 at(1, "%s%n%d", {F(1)}),
+                 {},
+                 {"2: keys %s%n%d"},
+                 "%s%n%d",
+                 0,
+                 2},
+        DistCase{"KeyWithoutValues",
+                 "",
+                 k_ab,
+                 at(1, "foo", {}),
                  {error_line("missing argument for message foo, you need to provide values "
                              "after the key!")},
-                 {}, "a b", 0, 2},
-        DistCase{"PrintfDirectivesWithoutValues", "", k_ab, at(1, "%s%n%d", {}),
+                 {},
+                 "a b",
+                 0,
+                 2},
+        DistCase{"PrintfDirectivesWithoutValues",
+                 "",
+                 k_ab,
+                 at(1, "%s%n%d", {}),
                  {error_line("missing argument for message %s%n%d, you need to provide values "
                              "after the key!")},
-                 {}, "a b", 0, 2},
-        DistCase{"LongKeyWithoutValues", "", k_ab, at(1, k_long_symbol.c_str(), {}),
+                 {},
+                 "a b",
+                 0,
+                 2},
+        DistCase{"LongKeyWithoutValues",
+                 "",
+                 k_ab,
+                 at(1, k_long_symbol.c_str(), {}),
                  {error_line("missing argument for message " + k_long_symbol +
                              ", you need to provide values after the key!")},
-                 {}, "a b", 0, 2},
-        DistCase{"KeyedListAtTheLeftInlet", "", k_ab, at(0, "c", {F(1)}),
-                 {error_line("Only accepts lists in the left inlet.")}, {}, "a b", 0, 2},
+                 {},
+                 "a b",
+                 0,
+                 2},
+        DistCase{"KeyedListAtTheLeftInlet",
+                 "",
+                 k_ab,
+                 at(0, "c", {F(1)}),
+                 {error_line("Only accepts lists in the left inlet.")},
+                 {},
+                 "a b",
+                 0,
+                 2},
         // Selectors that name the class's messages reach them, whatever follows.
-        DistCase{"GetkeysWithValues", "", k_ab, at(1, "getkeys", {F(1), F(2)}), {},
-                 {"2: keys a b"}, "a b", 0, 2},
+        DistCase{"GetkeysWithValues",
+                 "",
+                 k_ab,
+                 at(1, "getkeys", {F(1), F(2)}),
+                 {},
+                 {"2: keys a b"},
+                 "a b",
+                 0,
+                 2},
         DistCase{"ClearWithValues", "", k_ab, at(1, "clear", {F(1)}), {}, {}, "", 0, 2},
-        DistCase{"DumpWithValues", "", k_ab, at(1, "dump", {F(5)}), {{false, "Number of items: 2"}},
-                 {}, "a b", 0, 2},
+        DistCase{"DumpWithValues",
+                 "",
+                 k_ab,
+                 at(1, "dump", {F(5)}),
+                 {{false, "Number of items: 2"}},
+                 {},
+                 "a b",
+                 0,
+                 2},
         DistCase{"ModeAtTheRightInlet", "", k_ab, at(1, "mode", {L(1)}), {}, {}, "a b", 1, 2},
         // Messages only the host sends are keys when a patch sends them.
-        DistCase{"HostOnlyAssistIsAKey", "", k_ab, at(1, "assist", {L(1), L(0)}), {},
-                 {"2: keys a b assist"}, "a b assist", 0, 2}),
+        DistCase{"HostOnlyAssistIsAKey",
+                 "",
+                 k_ab,
+                 at(1, "assist", {L(1), L(0)}),
+                 {},
+                 {"2: keys a b assist"},
+                 "a b assist",
+                 0,
+                 2}),
     [](const ::testing::TestParamInfo<DistCase> &i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,19 +468,47 @@ INSTANTIATE_TEST_SUITE_P(
         DistCase{"ModeFraction", "", {}, at(0, "mode", {F(2.9)}), {}, {}, "", 2, 2},
         DistCase{"ModeNan", "@mode 3", {}, at(0, "mode", {F(k_nan)}), {}, {}, "", 0, 2},
         DistCase{"ModeInfinite", "", {}, at(0, "mode", {F(k_inf)}), {}, {}, "", 4, 2},
-        DistCase{"ModeHugeNegative", "@mode 3", {},
-                 at(0, "mode", {L(std::numeric_limits<t_atom_long>::min())}), {}, {}, "", 0, 2},
-        DistCase{"ModeUnknownName", "@mode 1", {}, at(0, "mode", {S("foo")}),
-                 {error_line("foo unknown distance mode")}, {}, "", 1, 2},
-        DistCase{"ModeNameInTheWrongCase", "@mode 2", {}, at(0, "mode", {S("Euclidian")}),
-                 {error_line("Euclidian unknown distance mode")}, {}, "", 2, 2},
+        DistCase{"ModeHugeNegative",
+                 "@mode 3",
+                 {},
+                 at(0, "mode", {L(std::numeric_limits<t_atom_long>::min())}),
+                 {},
+                 {},
+                 "",
+                 0,
+                 2},
+        DistCase{"ModeUnknownName",
+                 "@mode 1",
+                 {},
+                 at(0, "mode", {S("foo")}),
+                 {error_line("foo unknown distance mode")},
+                 {},
+                 "",
+                 1,
+                 2},
+        DistCase{"ModeNameInTheWrongCase",
+                 "@mode 2",
+                 {},
+                 at(0, "mode", {S("Euclidian")}),
+                 {error_line("Euclidian unknown distance mode")},
+                 {},
+                 "",
+                 2,
+                 2},
         DistCase{"ModeWithoutValue", "@mode 1", {}, at(0, "mode", {}), {}, {}, "", 1, 2},
         DistCase{"OrderZero", "@order 5", {}, at(0, "order", {L(0)}), {}, {}, "", 0, 1},
         DistCase{"OrderNegative", "", {}, at(0, "order", {L(-4)}), {}, {}, "", 0, 1},
         DistCase{"OrderFraction", "", {}, at(0, "order", {F(2.5)}), {}, {}, "", 0, 2},
         DistCase{"OrderNan", "", {}, at(0, "order", {F(k_nan)}), {}, {}, "", 0, 1},
         DistCase{"OrderInfinite", "", {}, at(0, "order", {F(k_inf)}), {}, {}, "", 0, 2147483647},
-        DistCase{"OrderBeyond32Bits", "", {}, at(0, "order", {L(4294967296LL)}), {}, {}, "", 0,
+        DistCase{"OrderBeyond32Bits",
+                 "",
+                 {},
+                 at(0, "order", {L(4294967296LL)}),
+                 {},
+                 {},
+                 "",
+                 0,
                  2147483647},
         DistCase{"OrderSymbol", "@order 3", {}, at(0, "order", {S("foo")}), {}, {}, "", 0, 1},
         DistCase{"OrderWithoutValue", "@order 3", {}, at(0, "order", {}), {}, {}, "", 0, 3}),
@@ -286,7 +520,9 @@ struct SwitchCase {
     t_atom_long append, quiet;
 };
 
-std::ostream &operator<<(std::ostream &o, const SwitchCase &c) { return o << c.name; }
+std::ostream &operator<<(std::ostream &o, const SwitchCase &c) {
+    return o << c.name;
+}
 
 class DistBadSwitch : public BadInput, public ::testing::WithParamInterface<SwitchCase> {};
 
@@ -329,6 +565,33 @@ TEST_F(BadInput, DistObjectAtoms) {
     EXPECT_EQ(probe.console[0].text, k_key_error);
 }
 
+// A store past what a short count holds (32767) still goes out whole: the
+// key list with every key, the values one for each record.
+TEST_F(BadInput, DistStoreBeyondAShortCount) {
+    const t_atom_long n = 40000;
+    make("vok.dist", "@append 1 @quiet 1", {});
+    for (t_atom_long k = 0; k < n; ++k) {
+        probe.deliver(box, 1, gensym("list"), {L(k), F((double)k)});
+    }
+    ASSERT_TRUE(probe.console.empty()) << probe.console_text();
+    probe.deliver(box, 0, gensym("getkeys"), {});
+    ASSERT_EQ(probe.received.size(), 1u);
+    const Received &keys = probe.received[0];
+    EXPECT_EQ(keys.selector, gensym("keys"));
+    ASSERT_EQ(keys.atoms.size(), (size_t)n);
+    EXPECT_EQ(atom_getlong(&keys.atoms[0]), 0);
+    EXPECT_EQ(atom_getlong(&keys.atoms[n - 1]), n - 1);
+
+    probe.clear();
+    probe.deliver(box, 0, gensym("list"), {F(39999)});
+    EXPECT_TRUE(probe.console.empty()) << probe.console_text();
+    ASSERT_EQ(probe.received.size(), 2u);
+    ASSERT_EQ(probe.received[0].atoms.size(), (size_t)n);
+    EXPECT_EQ(atom_getfloat(&probe.received[0].atoms[0]), 39999.0f);
+    EXPECT_EQ(atom_getfloat(&probe.received[0].atoms[n - 1]), 0.0f);
+    EXPECT_EQ(line_of(probe.received[1]), "0: 39999");
+}
+
 // ---------------------------------------------------------------- vok.fund
 
 // Bounds of 20 Hz to 22050 Hz set after creation: notes 15 to 137 on grid 1.
@@ -344,7 +607,9 @@ struct FundListCase {
     float note, score;
 };
 
-std::ostream &operator<<(std::ostream &o, const FundListCase &c) { return o << c.name; }
+std::ostream &operator<<(std::ostream &o, const FundListCase &c) {
+    return o << c.name;
+}
 
 class FundBadList : public BadInput, public ::testing::WithParamInterface<FundListCase> {};
 
@@ -363,7 +628,9 @@ TEST_P(FundBadList, GivesOneListOfTwoFloats) {
     EXPECT_EQ(atom_getfloat(&r.atoms[1]), c.score);
 }
 
-std::vector<t_atom> pairs_440(size_t atoms) { return repeat({F(440), F(1)}, atoms); }
+std::vector<t_atom> pairs_440(size_t atoms) {
+    return repeat({F(440), F(1)}, atoms);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FundBadList,
@@ -374,40 +641,43 @@ INSTANTIATE_TEST_SUITE_P(
         FundListCase{"NegativeFrequency", k_after_440, {F(-440), F(5)}, 35, 0},
         FundListCase{"ZeroFrequency", k_after_440, {L(0), F(5)}, 35, 0},
         // f / 2 of the smallest float is 0: no logarithm, no vote.
-        FundListCase{"DenormalFrequency", k_audible,
-                     {F(std::numeric_limits<float>::denorm_min()), F(1)}, 0, 0},
+        FundListCase{"DenormalFrequency",
+                     k_audible,
+                     {F(std::numeric_limits<float>::denorm_min()), F(1)},
+                     0,
+                     0},
         // The NaN bins of 440 Hz (notes 69 57 50 45 41 38 35) never win and
         // swallow 220 Hz's votes there; 220 Hz's own notes 33 29 26 23 are
         // left, and the lowest wins the tie.
         FundListCase{"NanAmplitudeNeverWins", k_audible, {F(440), F(k_nan), F(220), F(1)}, 23, 1},
         FundListCase{"InfiniteAmplitudeWins", k_audible, {F(440), F(k_inf)}, 35, k_inf},
-        FundListCase{"MinusInfiniteAmplitudeLosesToZero", k_after_440, {F(220), F(-k_inf)}, 35,
-                     0},
+        FundListCase{"MinusInfiniteAmplitudeLosesToZero", k_after_440, {F(220), F(-k_inf)}, 35, 0},
         FundListCase{"NoAtomsAtCreationBounds", {}, {}, 0, 0},
         FundListCase{"NoAtomsRepeatsTheLast", k_after_440, {}, 35, 0},
         FundListCase{"OneAtom", {}, {F(440)}, 0, 0},
         // 127 atoms: 63 pairs and a last frequency without its amplitude.
         FundListCase{"OddLengthOf127", k_audible, concat(pairs_440(126), {F(880)}), 35, 63},
         // A 64th pair (880 Hz, whose note 47 it would elect) is ignored.
-        FundListCase{"PairsPast63Ignored", k_audible,
-                     concat(pairs_440(126), {F(880), F(1000)}), 35, 63},
+        FundListCase{"PairsPast63Ignored", k_audible, concat(pairs_440(126), {F(880), F(1000)}), 35,
+                     63},
         FundListCase{"HundredThousandAtoms", k_audible, pairs_440(100000), 35, 63},
         // Symbol frequencies vote for note 0, which only the bounds of
         // creation admit: seven votes of 2.
-        FundListCase{"SymbolFrequencyAtCreationBounds", {}, {F(440), F(1), S("foo"), F(2)}, 0,
-                     14},
-        FundListCase{"SymbolFrequencyWithinAudibleBounds", k_audible,
-                     {F(440), F(1), S("foo"), F(2)}, 35, 1},
-        FundListCase{"SymbolAmplitudeCastsNoVote", k_audible, {F(440), S("foo"), F(220), F(1)},
-                     23, 1},
+        FundListCase{"SymbolFrequencyAtCreationBounds", {}, {F(440), F(1), S("foo"), F(2)}, 0, 14},
+        FundListCase{
+            "SymbolFrequencyWithinAudibleBounds", k_audible, {F(440), F(1), S("foo"), F(2)}, 35, 1},
+        FundListCase{
+            "SymbolAmplitudeCastsNoVote", k_audible, {F(440), S("foo"), F(220), F(1)}, 23, 1},
         FundListCase{"ZeroAmplitude", k_after_440, {F(440), L(0)}, 35, 0},
         // 22050 Hz is note 137, past the table: dropped; 3150 Hz (22050 / 7)
         // is note 103, the lowest of the six that vote.
         FundListCase{"TopOfTheRange", k_audible, {F(22050), F(1)}, 103, 1},
-        FundListCase{"HugeIntegers", k_after_440,
+        FundListCase{"HugeIntegers",
+                     k_after_440,
                      {L(std::numeric_limits<t_atom_long>::max()), L(1),
                       L(std::numeric_limits<t_atom_long>::min()), L(1)},
-                     35, 0}),
+                     35,
+                     0}),
     [](const ::testing::TestParamInfo<FundListCase> &i) { return std::string(i.param.name); });
 
 struct FundSettingCase {
@@ -417,7 +687,9 @@ struct FundSettingCase {
     double grid, freqmin, freqmax, midimin, midimax;
 };
 
-std::ostream &operator<<(std::ostream &o, const FundSettingCase &c) { return o << c.name; }
+std::ostream &operator<<(std::ostream &o, const FundSettingCase &c) {
+    return o << c.name;
+}
 
 class FundBadSetting : public BadInput, public ::testing::WithParamInterface<FundSettingCase> {};
 
@@ -443,16 +715,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FundBadSetting,
     ::testing::Values(
         // A grid that is not a finite number asks for nothing: it stays.
-        FundSettingCase{"NanGridKeepsTheGrid", "@grid 0.5", set("grid", {F(k_nan)}), 0.5, 20,
-                        22050, 0, 127},
-        FundSettingCase{"InfiniteGridKeepsTheGrid", "@grid 0.75", set("grid", {F(-k_inf)}),
-                        0.75, 20, 22050, 0, 127},
+        FundSettingCase{"NanGridKeepsTheGrid", "@grid 0.5", set("grid", {F(k_nan)}), 0.5, 20, 22050,
+                        0, 127},
+        FundSettingCase{"InfiniteGridKeepsTheGrid", "@grid 0.75", set("grid", {F(-k_inf)}), 0.75,
+                        20, 22050, 0, 127},
         FundSettingCase{"HugeGridIsWhole", "@grid 0.5", set("grid", {F(1e30)}), 1, 20, 22050, 0,
                         127},
-        FundSettingCase{"SymbolGridIsWhole", "@grid 0.5", set("grid", {S("foo")}), 1, 20, 22050,
-                        0, 127},
-        FundSettingCase{"GridWithoutValue", "@grid 0.25", set("grid", {}), 0.25, 20, 22050, 0,
+        FundSettingCase{"SymbolGridIsWhole", "@grid 0.5", set("grid", {S("foo")}), 1, 20, 22050, 0,
                         127},
+        FundSettingCase{"GridWithoutValue", "@grid 0.25", set("grid", {}), 0.25, 20, 22050, 0, 127},
         FundSettingCase{"NegativeGrid", "", set("grid", {F(-0.75)}), 0.75, 20, 22050, 0, 127},
         // NaN is not above 20: the lowest frequency; note 15.
         FundSettingCase{"NanFreqmin", "", set("freqmin", {F(k_nan)}), 1, 20, 22050, 15, 127},
@@ -462,17 +733,17 @@ INSTANTIATE_TEST_SUITE_P(
                         127},
         FundSettingCase{"SymbolFreqmin", "@freqmin 100", set("freqmin", {S("foo")}), 1, 20, 22050,
                         15, 127},
-        FundSettingCase{"HugeIntegerFreqmin", "", set("freqmin", {L(1LL << 62)}), 1, 22050,
-                        22050, 137, 127},
+        FundSettingCase{"HugeIntegerFreqmin", "", set("freqmin", {L(1LL << 62)}), 1, 22050, 22050,
+                        137, 127},
         // NaN is not above freqmin: freqmax comes down to it.
         FundSettingCase{"NanFreqmax", "@freqmin 100", set("freqmax", {F(k_nan)}), 1, 100, 100, 43,
                         43},
         FundSettingCase{"InfiniteFreqmax", "", set("freqmax", {F(k_inf)}), 1, 20, 22050, 0, 137},
         FundSettingCase{"NegativeFreqmax", "", set("freqmax", {F(-1)}), 1, 20, 20, 0, 15},
-        FundSettingCase{"FreqmaxBelowFreqmin", "@freqmin 22050", set("freqmax", {F(20)}), 1,
-                        22050, 22050, 137, 137},
-        FundSettingCase{"FreqmaxWithoutValue", "@freqmax 1000", set("freqmax", {}), 1, 20, 1000,
-                        0, 83}),
+        FundSettingCase{"FreqmaxBelowFreqmin", "@freqmin 22050", set("freqmax", {F(20)}), 1, 22050,
+                        22050, 137, 137},
+        FundSettingCase{"FreqmaxWithoutValue", "@freqmax 1000", set("freqmax", {}), 1, 20, 1000, 0,
+                        83}),
     [](const ::testing::TestParamInfo<FundSettingCase> &i) { return std::string(i.param.name); });
 
 struct RefusedCase {
@@ -481,7 +752,9 @@ struct RefusedCase {
     const char *error;
 };
 
-std::ostream &operator<<(std::ostream &o, const RefusedCase &c) { return o << c.name; }
+std::ostream &operator<<(std::ostream &o, const RefusedCase &c) {
+    return o << c.name;
+}
 
 class FundRefused : public BadInput, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -501,15 +774,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"Bang", {0, gensym("bang"), {}}, "doesn't understand \"bang\""},
         RefusedCase{"FreeSymbol", {0, gensym("foo"), {F(1)}}, "doesn't understand \"foo\""},
-        RefusedCase{"AttributeOfTheOtherClass", {0, gensym("mode"), {L(1)}},
-                    "doesn't understand \"mode\""},
+        RefusedCase{
+            "AttributeOfTheOtherClass", {0, gensym("mode"), {L(1)}}, "doesn't understand \"mode\""},
         // Messages only the host sends cannot be sent by a patch.
-        RefusedCase{"HostOnlyAssist", {0, gensym("assist"), {L(1), L(0)}},
-                    "doesn't understand \"assist\""},
-        RefusedCase{"HostOnlyDblclick", {0, gensym("dblclick"), {}},
-                    "doesn't understand \"dblclick\""},
-        RefusedCase{"PrintfDirectives", {0, gensym("%s%n%d"), {}},
-                    "doesn't understand \"%s%n%d\""}),
+        RefusedCase{
+            "HostOnlyAssist", {0, gensym("assist"), {L(1), L(0)}}, "doesn't understand \"assist\""},
+        RefusedCase{
+            "HostOnlyDblclick", {0, gensym("dblclick"), {}}, "doesn't understand \"dblclick\""},
+        RefusedCase{
+            "PrintfDirectives", {0, gensym("%s%n%d"), {}}, "doesn't understand \"%s%n%d\""}),
     [](const ::testing::TestParamInfo<RefusedCase> &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -57,7 +57,7 @@ struct Expectation {
 };
 
 class DistModel {
-public:
+  public:
     std::vector<Record> records;
     t_atom_long mode = 0, order = 2, append = 0, quiet = 0;
 
@@ -123,7 +123,7 @@ public:
 
     std::vector<double> input;
 
-private:
+  private:
     static bool is_attribute_word(const t_atom &a) {
         return a.a_type == A_SYM && a.a_w.w_sym->s_name[0] == '@';
     }
@@ -181,9 +181,9 @@ private:
             return;
         }
         if (atoms.empty()) {
-            e.console.push_back({true, console_cut(std::string("missing argument for message ") +
-                                                   sel->s_name +
-                                                   ", you need to provide values after the key!")});
+            e.console.push_back(
+                {true, console_cut(std::string("missing argument for message ") + sel->s_name +
+                                   ", you need to provide values after the key!")});
             return;
         }
         t_atom key;

@@ -19,7 +19,7 @@ inline bool is_number(const t_atom &a) {
 }
 
 class FundModel {
-public:
+  public:
     double grid = 1.0, freqmin = 20.0, freqmax = 22050.0;
     double midimin = 0.0, midimax = 127.0, last_fund = 0.0;
     // A grid that is not a finite number has no rule here: the model reads
@@ -125,7 +125,7 @@ public:
         }
     }
 
-private:
+  private:
     static bool is_attribute_word(const t_atom &a) {
         return a.a_type == A_SYM && a.a_w.w_sym->s_name[0] == '@';
     }

@@ -83,7 +83,8 @@ HostProbe::HostProbe() {
 }
 
 t_object *HostProbe::make(const std::string &classname, const std::vector<t_atom> &args) {
-    t_object *box = host::new_box(classname, (long)args.size(), args.empty() ? nullptr : args.data());
+    t_object *box =
+        host::new_box(classname, (long)args.size(), args.empty() ? nullptr : args.data());
     if (box) {
         connect(box);
     }
@@ -103,7 +104,8 @@ void HostProbe::release(t_object *box) {
 
 void HostProbe::deliver(t_object *box, long inlet, t_symbol *selector,
                         const std::vector<t_atom> &atoms) {
-    object_deliver(box, inlet, selector, (long)atoms.size(), atoms.empty() ? nullptr : atoms.data());
+    object_deliver(box, inlet, selector, (long)atoms.size(),
+                   atoms.empty() ? nullptr : atoms.data());
 }
 
 void HostProbe::deliver(t_object *box, long inlet, const std::string &text) {
@@ -160,6 +162,11 @@ void HostProbe::line(t_object *, bool is_error, const std::string &text) {
 
 void HostProbe::arrived(long outlet, t_symbol *selector, long argc, const t_atom *argv) {
     received.push_back({outlet, selector, std::vector<t_atom>(argv, argv + argc)});
+    if (on_arrival) {
+        std::function<void(long)> f = std::move(on_arrival);
+        on_arrival = nullptr;
+        f(outlet);
+    }
 }
 
 t_atom long_atom(t_atom_long v) {

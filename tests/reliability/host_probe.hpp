@@ -9,6 +9,7 @@
 #include "host_embed.hpp"
 #include "host_testing.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct ConsoleLine {
 };
 
 class HostProbe : public host::ConsoleSink {
-public:
+  public:
     // The one probe of the process: installs the console sink and the search
     // path of the build's externals, and makes the receivers.
     static HostProbe &get();
@@ -63,6 +64,10 @@ public:
 
     std::vector<Received> received;
     std::vector<ConsoleLine> console;
+    // Called after each message reaches a receiver, while the sender waits
+    // (delivery is depth-first): a patch whose cords lead back into the box.
+    // It is cleared before it runs, so it runs once.
+    std::function<void(long outlet)> on_arrival;
     // Lines whose text matches, errors or posts as asked.
     long count_lines(bool is_error, const std::string &text) const;
     std::string console_text() const; // for failure messages
@@ -70,7 +75,7 @@ public:
     void line(t_object *obj, bool is_error, const std::string &text) override;
     void arrived(long outlet, t_symbol *selector, long argc, const t_atom *argv);
 
-private:
+  private:
     HostProbe();
     std::vector<t_object *> receivers_;
     t_object *anchor_ = nullptr;
@@ -95,15 +100,15 @@ std::string received_text(const Received &r);
 // Fault injection that counts in allocations of the code under test only:
 // pause() before the test's own host calls, resume() after them.
 class AllocationFault {
-public:
+  public:
     // Fails the nth allocation from now (0: none), one-shot.
     explicit AllocationFault(long nth);
     ~AllocationFault();
     void pause();
     void resume();
-    bool fired() const; // the failure has happened
+    bool fired() const;    // the failure has happened
     long attempts() const; // allocations attempted while armed
-private:
+  private:
     long nth_;
     long attempts_ = 0;
     long failed_at_start_;

@@ -37,9 +37,8 @@ bool is_subsequence(const std::vector<Received> &received, const std::vector<Rec
         // A null selector stands for the key, whose selector is the key's.
         while (j < expected.size() &&
                !(expected[j].outlet == r.outlet &&
-                 (!expected[j].selector ||
-                  (expected[j].selector == r.selector &&
-                   expected[j].atoms.size() == r.atoms.size())))) {
+                 (!expected[j].selector || (expected[j].selector == r.selector &&
+                                            expected[j].atoms.size() == r.atoms.size())))) {
             ++j;
         }
         if (j == expected.size()) {
@@ -59,7 +58,7 @@ std::string keys_text(const std::vector<Record> &records) {
 }
 
 class DistSweep {
-public:
+  public:
     DistSweep(std::vector<t_atom> args, std::vector<ScenarioStep> steps) : args_(std::move(args)) {
         for (const ScenarioStep &s : steps) {
             // Parsed before any run: parsing takes host memory too.
@@ -154,7 +153,7 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<t_atom> args_;
     std::vector<HostProbe::Message> messages_;
     std::vector<bool> frees_;
@@ -246,7 +245,7 @@ private:
         for (size_t i = 0; i < m.records.size(); ++i) {
             const t_a_list *r = static_cast<const t_a_list *>(linklist_getindex(x->store, (long)i));
             const std::vector<double> &v = m.records[i].values;
-            if (!r || r->count != (t_int32)v.size()) {
+            if (!r || r->count != (t_int32)v.size() || (r->count > 0 && !r->values)) {
                 return false;
             }
             double sum = 0, sum_sq = 0;
@@ -266,7 +265,7 @@ private:
 };
 
 class FundSweep {
-public:
+  public:
     FundSweep(std::vector<t_atom> args, std::vector<ScenarioStep> steps) : args_(std::move(args)) {
         for (const ScenarioStep &s : steps) {
             messages_.push_back(HostProbe::message(s.inlet, s.text));
@@ -330,7 +329,7 @@ public:
         return fault.attempts();
     }
 
-private:
+  private:
     std::vector<t_atom> args_;
     std::vector<HostProbe::Message> messages_;
     std::vector<bool> frees_;
@@ -358,7 +357,7 @@ long sweep_every_allocation(Sweep &sweep, const char *name) {
 }
 
 class MemoryFaultSweep : public ::testing::Test {
-public:
+  public:
     static void SetUpTestSuite() {
         // Load both bundles (and the library's start-up, which lives for the
         // process) before any run counts allocations.
@@ -374,11 +373,11 @@ public:
 
 TEST_F(MemoryFaultSweep, DistStoreReplaceAppendMatchClearDumpFree) {
     DistSweep sweep(parse_atoms("@mode 1 @order 3 @quiet 0"),
-                    {{1, "a 1 2 3"},   {1, "b 4 5 6"},    {1, "a 7 8"},       {0, "append 1"},
-                     {1, "a 1 2"},     {0, "append 0"},   {1, "5 1 2 3"},     {1, "7"},
-                     {0, "1 2 3"},     {0, "3 2 1"},      {0, "mode cosine"}, {0, "1 2"},
-                     {0, "getkeys"},   {1, "dump"},       {0, "clear"},       {1, "c 9"},
-                     {0, "9"},         {1, "b 1 2 3 4"},  {1, "b 5"},         {0, "free"}});
+                    {{1, "a 1 2 3"}, {1, "b 4 5 6"},   {1, "a 7 8"},       {0, "append 1"},
+                     {1, "a 1 2"},   {0, "append 0"},  {1, "5 1 2 3"},     {1, "7"},
+                     {0, "1 2 3"},   {0, "3 2 1"},     {0, "mode cosine"}, {0, "1 2"},
+                     {0, "getkeys"}, {1, "dump"},      {0, "clear"},       {1, "c 9"},
+                     {0, "9"},       {1, "b 1 2 3 4"}, {1, "b 5"},         {0, "free"}});
     sweep_every_allocation(sweep, "vok.dist store and match");
 }
 
@@ -397,16 +396,37 @@ TEST_F(MemoryFaultSweep, DistEveryModeOnALongStore) {
     sweep_every_allocation(sweep, "vok.dist modes");
 }
 
+// Enough keys that whatever the store keeps to find them must grow, then
+// lookups of old keys, an emptied store and its first keys again.
+TEST_F(MemoryFaultSweep, DistManyKeysReplacedAndCleared) {
+    std::vector<std::string> texts;
+    for (int k = 1; k <= 40; ++k) {
+        texts.push_back("k" + std::to_string(k) + " " + std::to_string(k) + " 1");
+    }
+    for (int k : {1, 17, 40, 2}) {
+        texts.push_back("k" + std::to_string(k) + " 0 " + std::to_string(k));
+    }
+    texts.push_back("clear");
+    texts.push_back("k1 5");
+    texts.push_back("k1 6 7");
+    texts.push_back("free");
+    std::vector<ScenarioStep> steps;
+    for (const std::string &t : texts) {
+        steps.push_back({1, t.c_str()});
+    }
+    DistSweep sweep(parse_atoms("@quiet 1"), steps);
+    sweep_every_allocation(sweep, "vok.dist many keys");
+}
+
 TEST_F(MemoryFaultSweep, FundCreateSetListsFree) {
-    FundSweep sweep(parse_atoms("@grid 0.5 @freqmin 100 @freqmax 1000"),
-                    {{0, "440 1 220 1"},
-                     {0, "grid 0.25"},
-                     {0, "freqmin 20"},
-                     {0, "freqmax 22050"},
-                     {0, "440 1 660 1 880 1"},
-                     {0, "5"},
-                     {0, "foo 1"},
-                     {0, "free"}});
+    FundSweep sweep(parse_atoms("@grid 0.5 @freqmin 100 @freqmax 1000"), {{0, "440 1 220 1"},
+                                                                          {0, "grid 0.25"},
+                                                                          {0, "freqmin 20"},
+                                                                          {0, "freqmax 22050"},
+                                                                          {0, "440 1 660 1 880 1"},
+                                                                          {0, "5"},
+                                                                          {0, "foo 1"},
+                                                                          {0, "free"}});
     sweep_every_allocation(sweep, "vok.fund settings and lists");
 }
 
