@@ -1,4 +1,4 @@
-// The two finders, run over the store after a measure: each picks the
+// The two finders, run on each record right after its measure: each picks the
 // closest record by its dist (the smallest for the distances, the largest for
 // the similarities) and keeps the smallest and largest value of the pass.
 //

@@ -41,29 +41,29 @@ static bool vok_dist_take_input(t_vok_dist *x, long argc, const t_atom *argv) {
     return true;
 }
 
-// The measure and the finder of a mode; any mode out of range is euclidian.
-static void vok_dist_passes(t_int32 mode, vok_dist_pass *measure, vok_dist_pass *finder) {
+// A record measured and then weighed by the finder, in one walk of the
+// store: the record is read while it is at hand, and the finder sees every
+// record's value in store order exactly as after a pass of the measure.
+template <vok_dist_pass Measure, vok_dist_pass Finder>
+__attribute__((flatten)) static void vok_dist_measure_and_find(t_a_list *r, t_vok_dist *x) {
+    Measure(r, x);
+    Finder(r, x);
+}
+
+// The pass of a mode; any mode out of range is euclidian.
+static vok_dist_pass vok_dist_pass_for(t_int32 mode) {
     switch (mode) {
     case 1:
-        *measure = a_list_compute_minkowsky;
-        *finder = a_list_find_minmax_minkey;
-        break;
+        return vok_dist_measure_and_find<a_list_compute_minkowsky, a_list_find_minmax_minkey>;
     case 2:
-        *measure = a_list_compute_cosine;
-        *finder = a_list_find_minmax_maxkey;
-        break;
+        return vok_dist_measure_and_find<a_list_compute_cosine, a_list_find_minmax_maxkey>;
     case 3:
-        *measure = a_list_compute_covariance;
-        *finder = a_list_find_minmax_maxkey;
-        break;
+        return vok_dist_measure_and_find<a_list_compute_covariance, a_list_find_minmax_maxkey>;
     case 4:
-        *measure = a_list_compute_kullback_liebler;
-        *finder = a_list_find_minmax_minkey;
-        break;
+        return vok_dist_measure_and_find<a_list_compute_kullback_liebler,
+                                         a_list_find_minmax_minkey>;
     default:
-        *measure = a_list_compute_euclidian;
-        *finder = a_list_find_minmax_minkey;
-        break;
+        return vok_dist_measure_and_find<a_list_compute_euclidian, a_list_find_minmax_minkey>;
     }
 }
 
@@ -77,14 +77,11 @@ static void vok_dist_match(t_vok_dist *x) {
     }
     t_atom *values = (t_atom *)sysmem_newptr((long)(n * (t_atom_long)sizeof(t_atom)));
 
-    vok_dist_pass measure, finder;
-    vok_dist_passes(x->mode, &measure, &finder);
-    linklist_funall(x->store, vok_dist_method(measure), x);
     atom_setsym(&x->best_key, _sym_vok_dist_none);
     x->search = VOK_DIST_SEARCH_START;
     x->dist_out = values;
     x->dist_out_count = 0;
-    linklist_funall(x->store, vok_dist_method(finder), x);
+    linklist_funall(x->store, vok_dist_method(vok_dist_pass_for(x->mode)), x);
     x->dist_out = nullptr;
     t_atom best = x->best_key;
 

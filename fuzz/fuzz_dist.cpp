@@ -2,9 +2,9 @@
 // either inlet, then freeing. Beside the object the harness keeps a model of
 // its store and attributes, and after every message checks what can be seen
 // from outside: the console lines, the messages out of each outlet, the
-// attributes, the store's keys ("getkeys") and size ("dump"), and, for the
-// two distances whose value the model can work out (euclidian, minkowsky),
-// every distance sent, which shows the stored values and order_inv too.
+// attributes, the store's keys ("getkeys") and size ("dump"), every value
+// sent for every record by each of the five measures, and, through the
+// class's header, order_inv and each record's values and statistics.
 #include "dist_model.hpp"
 #include "fuzz_report.hpp"
 #include "host_probe.hpp"
@@ -29,7 +29,9 @@ using reliability::same_key;
 
 namespace {
 
-bool close_enough(float got, double want) {
+// A float sent against the model's double: the same special value, or as
+// near as single precision and the terms' scale allow.
+bool close_enough(float got, double want, double scale) {
     float w = (float)want;
     if (std::isnan(w) || std::isnan(got)) {
         return std::isnan(w) && std::isnan(got);
@@ -37,8 +39,8 @@ bool close_enough(float got, double want) {
     if (std::isinf(w) || std::isinf(got)) {
         return got == w;
     }
-    double tol = 1e-5 * std::max(std::fabs((double)w), std::fabs((double)got)) + 1e-37;
-    return std::fabs((double)got - (double)w) <= tol;
+    double size = std::max({std::fabs((double)w), std::fabs((double)got), scale});
+    return std::fabs((double)got - (double)w) <= 1e-5 * size + 1e-37;
 }
 
 // The key a message out of the left outlet carries: an int, or a symbol sent
@@ -106,10 +108,11 @@ struct Harness {
             trail.check(a.a_type == A_FLOAT, "a distance is not a float");
             dist.push_back(a.a_w.w_float);
         }
-        if (model.predicts_distances()) {
+        {
             for (size_t i = 0; i < n; ++i) {
-                double want = model.distance(model.records[i], model.input);
-                if (!close_enough(dist[i], want)) {
+                double scale = 0;
+                double want = model.distance(model.records[i], model.input, &scale);
+                if (!close_enough(dist[i], want, scale)) {
                     trail.fail("distance " + std::to_string(i) + " is " +
                                reliability::atom_text(d.atoms[i]) + ", expected " +
                                std::to_string(want));

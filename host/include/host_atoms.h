@@ -60,7 +60,9 @@ HOST_ATOM_INLINE t_max_err atom_setfloat(t_atom *a, double v) {
     t_atom_float f;
     if (!a)
         return MAX_ERR_INVALID_PTR;
-    if (v >= half_ulp_above)
+    if (v >= -flt_max && v <= flt_max)
+        f = (t_atom_float)v; /* the usual case: in range */
+    else if (v >= half_ulp_above)
         f = (t_atom_float)__builtin_inff();
     else if (v <= -half_ulp_above)
         f = -(t_atom_float)__builtin_inff();

@@ -45,8 +45,23 @@ void release_memory(t_object *x) {
 namespace host {
 namespace detail {
 
+// The last object found live, valid until any object is freed: the hot
+// paths ask about the same object again and again (a list asked for its
+// size for every record it holds).
+const void *last_live = nullptr;
+uint64_t last_live_generation = 0;
+uint64_t free_generation = 1;
+
 bool object_live(const void *x) {
-    return x && live_objects().count(x) != 0;
+    if (!x)
+        return false;
+    if (x == last_live && last_live_generation == free_generation)
+        return true;
+    if (live_objects().count(x) == 0)
+        return false;
+    last_live = x;
+    last_live_generation = free_generation;
+    return true;
 }
 
 bool drop(t_object *x) {
@@ -120,6 +135,7 @@ t_max_err free_object(void *p) {
     if (attachments.size == 0)
         attachments.release(); // no block stays behind once nothing is attached
     live_objects().erase(x);
+    ++free_generation;
     h->dead = true;
     drop(x);
     return MAX_ERR_NONE;

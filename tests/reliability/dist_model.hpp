@@ -99,26 +99,78 @@ class DistModel {
         return e;
     }
 
-    // The distance that the object should send for record r and input q, for
-    // the modes whose value the model works out; NaN-free comparison is the
-    // caller's.
-    bool predicts_distances() const { return mode == 0 || mode == 1; }
-    double distance(const Record &r, const std::vector<double> &q) const {
+    // The value of the current mode that the object should send for record r
+    // against input q, worked out by the measure's own formula. *scale is the
+    // sum of the terms' magnitudes, in the result's units: a sum of terms of
+    // both signs may cancel, and a difference in the last bits of its terms
+    // is then judged against it.
+    double distance(const Record &r, const std::vector<double> &q, double *scale) const {
         size_t n = std::min(r.values.size(), q.size());
-        double sum = 0;
-        if (mode == 0) {
+        double sum = 0, mag = 0;
+        double records = (double)this->records.size();
+        switch (mode) {
+        case 1: {
+            double p = (double)order;
+            for (size_t i = 0; i < n; ++i) {
+                double d = r.values[i] - q[i];
+                sum += std::pow(order % 2 == 0 ? d : std::fabs(d), p);
+            }
+            *scale = std::fabs(std::pow(sum, 1.0 / (double)order));
+            return std::pow(sum, 1.0 / (double)order);
+        }
+        case 2: {
+            double q_sq = 0;
+            for (double v : q) {
+                q_sq += v * v;
+            }
+            double norms = std::sqrt(q_sq) * std::sqrt(r.sum_sq);
+            for (size_t i = 0; i < n; ++i) {
+                sum += q[i] * r.values[i];
+                mag += std::fabs(q[i] * r.values[i]);
+            }
+            *scale = mag / norms;
+            return sum / norms;
+        }
+        case 3: {
+            if (n > 0) {
+                double q_sum = 0;
+                for (double v : q) {
+                    q_sum += v;
+                }
+                double q_mean = q_sum / (double)q.size();
+                double r_mean = r.sum / (double)r.values.size();
+                for (size_t i = 0; i < n; ++i) {
+                    double t = (q[i] - q_mean) * (r.values[i] - r_mean);
+                    sum += t;
+                    mag += std::fabs(t);
+                }
+            }
+            *scale = mag / records;
+            return sum / records;
+        }
+        case 4: {
+            for (size_t i = 0; i < n; ++i) {
+                if (q[i] == 0.0) {
+                    continue;
+                }
+                double t = r.values[i] == 0.0
+                               ? q[i] * std::log10(q[i])
+                               : (q[i] - r.values[i]) * std::log10(q[i] / r.values[i]);
+                sum += t;
+                mag += std::fabs(t);
+            }
+            *scale = mag / records;
+            return sum / records;
+        }
+        default: {
             for (size_t i = 0; i < n; ++i) {
                 double d = r.values[i] - q[i];
                 sum += d * d;
             }
+            *scale = std::sqrt(sum);
             return std::sqrt(sum);
         }
-        double p = (double)order;
-        for (size_t i = 0; i < n; ++i) {
-            double d = r.values[i] - q[i];
-            sum += std::pow(order % 2 == 0 ? d : std::fabs(d), p);
         }
-        return std::pow(sum, 1.0 / (double)order);
     }
 
     std::vector<double> input;
