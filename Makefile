@@ -36,6 +36,8 @@ demo: build
 test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
+	@# The fuzz smoke runs first, so that CTest's summary closes the output.
+	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) fuzz-smoke; else echo "clang++ not found: fuzz-smoke skipped"; fi
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Fuzzing: a clang build of its own, instrumented for libFuzzer.
