@@ -89,9 +89,8 @@ bool close_enough(double got, double want) {
 
 // One input through the box, checked against the limit kernel: all N values
 // must arrive, the first of them the measure of row 0, and the key must be
-// the limit's closest row. A box that refuses to send the values, with an
-// error on the console (more values than one message may carry), and still
-// sends the right key passes with values_out 0. Empty when it all holds.
+// the limit's closest row, with nothing on the console. Empty when it all
+// holds.
 std::string check_one_input(DistRig &rig, int mode, long n, int d, long &values_out) {
     const CorpusData &c = corpus_data(n, d);
     std::vector<double> out(n);
@@ -101,11 +100,10 @@ std::string check_one_input(DistRig &rig, int mode, long n, int d, long &values_
     object_deliver(rig.box, 0, gensym("list"), d, rig.query.data());
     values_out = rig.values->atoms;
     const std::string errors = take_console_errors();
-    const bool refused = rig.values->atoms == 0 && !errors.empty();
-    if (!errors.empty() && !refused) {
+    if (!errors.empty()) {
         return "console: " + errors;
     }
-    if (!refused && rig.values->atoms != n) {
+    if (rig.values->atoms != n || rig.values->messages != 1) {
         return "values out: " + std::to_string(rig.values->atoms) + " of " + std::to_string(n);
     }
     if (rig.values->messages == 1 && !close_enough(atom_getfloat(&rig.values->first), out[0])) {

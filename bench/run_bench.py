@@ -86,17 +86,6 @@ class Table:
         return "\n".join(self.lines + [""] + [f"{n}  " for n in notes] + ([""] if notes else []))
 
 
-KEY_ONLY = "†"
-
-
-def key_only_mark(runs, name, n):
-    """The mark for a message path that sent the key without the N values."""
-    r = runs.get(name)
-    if r and r["counters"].get("values_out", n) < n:
-        return KEY_ONLY
-    return ""
-
-
 def matching_tables(runs, counts, dims):
     t = Table("1. vok.dist matching: message path / limit (median time ratio)",
               ["mode", "d"] + [f"N={n:,}" for n in counts] + ["target", "verdict"])
@@ -119,7 +108,7 @@ def matching_tables(runs, counts, dims):
                     continue
                 ratios.append(p / l)
                 per_value.append(p / n)
-                cells.append(fmt(p / l) + key_only_mark(runs, f"dist_path/{mode}/{n}/{d}", n))
+                cells.append(fmt(p / l))
                 tcells.append(f"{p * 1e6:.1f} / {l * 1e6:.1f}")
             ok = all(r is not None and r <= 2.0 for r in ratios)
             t.row([mode, d] + cells + ["≤ 2.0", verdict(ok)])
@@ -133,10 +122,6 @@ def matching_tables(runs, counts, dims):
     l, lerr = median(runs, "dist_limit/euclidian/10000/32")
     key = "-" if p is None or l is None else fmt(p / l)
     t.row(["euclidian", "32", "", key, "", "≤ 1.5 at N=10,000", verdict(key != "-" and p / l <= 1.5)])
-    if any(key_only_mark(runs, f"dist_path/{m}/{n}/{d}", n) for m in MODES for n in counts
-           for d in dims):
-        notes.insert(0, f"{KEY_ONLY}: the object refused to send the values of so many records "
-                        "(an error on the console) and sent the key alone.")
     return t.text(notes), flat.text(), times.text()
 
 
@@ -207,7 +192,7 @@ def peer_table(runs, ours, peer, counts, dims):
                     continue
                 tcells.append(f"{statistics.median(o) * 1e6:.1f} / {statistics.median(s) * 1e6:.1f}")
                 r = statistics.median(o) / statistics.median(s)
-                cells.append(fmt(r) + key_only_mark(runs, f"dist_path/{mode}/{n}/{d}", n))
+                cells.append(fmt(r))
                 ok = ok and r <= 1.0
             label = metric + (" p=3" if metric == "minkowski" else "")
             t.row([label, d] + cells + ["≤ 1.0", verdict(ok)])
