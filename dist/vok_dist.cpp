@@ -180,18 +180,17 @@ static void vok_dist_add_long_attr(t_class *c, const char *name, long offset) {
 
 HOST_BUNDLE_MAIN(vok_dist_main);
 int vok_dist_main(void *module) {
-    t_class *c =
-        class_new("vok.dist", vok_dist_method(vok_dist_new), vok_dist_method(vok_dist_free),
-                  (long)sizeof(t_vok_dist), nullptr, A_GIMME, 0);
+    t_class *c = class_new("vok.dist", HOST_METHOD(vok_dist_new), HOST_METHOD(vok_dist_free),
+                           (long)sizeof(t_vok_dist), nullptr, A_GIMME, 0);
     vok_descriptors_init(c, module);
     vok_dist_initsymbols();
 
-    class_addmethod(c, vok_dist_method(vok_dist_list), "list", A_GIMME, 0);
-    class_addmethod(c, vok_dist_method(vok_dist_anything), "anything", A_GIMME, 0);
-    class_addmethod(c, vok_dist_method(vok_get_keys), "getkeys", 0);
-    class_addmethod(c, vok_dist_method(vok_dist_assist), "assist", A_CANT, 0);
-    class_addmethod(c, vok_dist_method(vok_dist_clear), "clear", 0);
-    class_addmethod(c, vok_dist_method(vok_dist_dump_max), "dump", 0);
+    class_addmethod(c, HOST_METHOD(vok_dist_list), "list", A_GIMME, 0);
+    class_addmethod(c, HOST_METHOD(vok_dist_anything), "anything", A_GIMME, 0);
+    class_addmethod(c, HOST_METHOD(vok_get_keys), "getkeys", 0);
+    class_addmethod(c, HOST_METHOD(vok_dist_assist), "assist", A_CANT, 0);
+    class_addmethod(c, HOST_METHOD(vok_dist_clear), "clear", 0);
+    class_addmethod(c, HOST_METHOD(vok_dist_dump_max), "dump", 0);
 
     vok_dist_add_long_attr(c, "mode", (long)offsetof(t_vok_dist, mode));
     vok_dist_attr_style(c, "mode", "enumindex");
@@ -199,13 +198,13 @@ int vok_dist_main(void *module) {
                              "Euclidian Minkowsky Cosine Covariance Kullback-Liebler");
     vok_dist_attr_default(c, "mode", "0");
     vok_dist_attr_label(c, "mode", "Distance Type");
-    vok_dist_attr_setter(c, "mode", vok_dist_method(vok_dist_setattr_mode));
+    vok_dist_attr_setter(c, "mode", HOST_METHOD(vok_dist_setattr_mode));
 
     vok_dist_add_long_attr(c, "order", (long)offsetof(t_vok_dist, order));
     vok_dist_attr_default(c, "order", "2");
     vok_dist_attr_label(c, "order", "Minkowsky Order");
     attr_addfilter_clip(class_attr_get(c, gensym("order")), 1.0, 0.0, 1, 0);
-    vok_dist_attr_setter(c, "order", vok_dist_method(vok_dist_setattr_order));
+    vok_dist_attr_setter(c, "order", HOST_METHOD(vok_dist_setattr_order));
 
     vok_dist_add_long_attr(c, "append", (long)offsetof(t_vok_dist, append));
     vok_dist_attr_style(c, "append", "onoff");

@@ -15,8 +15,6 @@
 #include "host_api.h"
 #include "vok_dist_key_index.h"
 
-#include <limits>
-
 // One stored keyed list. sum, sum_sq and norm always describe values: they
 // are recomputed whenever the values are set, so that a measure needs one
 // pass over the values of each record and nothing more.
@@ -81,12 +79,19 @@ extern t_symbol *_sym_vok_dist_cosine;
 extern t_symbol *_sym_vok_dist_covariance;
 extern t_symbol *_sym_vok_dist_kullback_liebler;
 
-// A procedure as the host stores methods and callbacks: each is called with
-// the arguments its registration declares. The cast goes through the plain
-// function type, the form for a cast that changes the signature on purpose.
-template <typename F>
-inline method vok_dist_method(F *f) {
-    return (method)(void (*)(void))f;
+// Reads count atoms as doubles into values, with their sum and the sum of
+// their squares: what a record and the input both keep of their values.
+inline void vok_dist_read_values(const t_atom *atoms, t_int32 count, double *values, double *sum,
+                                 double *sum_sq) {
+    double s = 0.0, sq = 0.0;
+    for (t_int32 i = 0; i < count; ++i) {
+        const double v = atom_getfloat(atoms + i);
+        values[i] = v;
+        s += v;
+        sq += v * v;
+    }
+    *sum = s;
+    *sum_sq = sq;
 }
 
 // The report for every allocation that fails while storing or matching.
@@ -114,8 +119,9 @@ void a_list_compute_covariance(t_a_list *r, t_vok_dist *x);
 void a_list_compute_kullback_liebler(t_a_list *r, t_vok_dist *x);
 
 // The finders (vok_dist_finders.cpp): smallest value closest, largest closest.
-// The same pass gathers every record's value into dist_out, when it is set,
-// so that the store is walked once after the measure.
+// Matching runs each right after the measure of the same record, and the
+// finder gathers the record's value into dist_out, when it is set, so that
+// the store is walked once.
 void a_list_find_minmax_minkey(t_a_list *r, t_vok_dist *x);
 void a_list_find_minmax_maxkey(t_a_list *r, t_vok_dist *x);
 

@@ -28,16 +28,8 @@ static bool vok_dist_take_input(t_vok_dist *x, long argc, const t_atom *argv) {
         x->input_values = values;
         x->input_count = m;
     }
-    double sum = 0.0, sum_sq = 0.0;
-    for (t_int32 i = 0; i < m; ++i) {
-        const double v = atom_getfloat(argv + i);
-        x->input_values[i] = v;
-        sum += v;
-        sum_sq += v * v;
-    }
-    x->input_sum = sum;
-    x->input_sum_sq = sum_sq;
-    x->input_norm = std::sqrt(sum_sq);
+    vok_dist_read_values(argv, m, x->input_values, &x->input_sum, &x->input_sum_sq);
+    x->input_norm = std::sqrt(x->input_sum_sq);
     return true;
 }
 
@@ -81,7 +73,7 @@ static void vok_dist_match(t_vok_dist *x) {
     x->search = VOK_DIST_SEARCH_START;
     x->dist_out = values;
     x->dist_out_count = 0;
-    linklist_funall(x->store, vok_dist_method(vok_dist_pass_for(x->mode)), x);
+    linklist_funall(x->store, HOST_METHOD(vok_dist_pass_for(x->mode)), x);
     x->dist_out = nullptr;
     t_atom best = x->best_key;
 

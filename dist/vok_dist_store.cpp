@@ -26,13 +26,8 @@ static bool a_list_set_values(t_a_list *r, t_int32 count, const t_atom *atoms) {
             return false;
         }
     }
-    double sum = 0.0, sum_sq = 0.0;
-    for (t_int32 i = 0; i < count; ++i) {
-        const double v = atom_getfloat(atoms + i);
-        values[i] = v;
-        sum += v;
-        sum_sq += v * v;
-    }
+    double sum, sum_sq;
+    vok_dist_read_values(atoms, count, values, &sum, &sum_sq);
     sysmem_freeptr(r->values);
     r->values = values;
     r->count = count;
@@ -112,7 +107,7 @@ static void a_list_release_values(t_a_list *r, void *unused) {
 void vok_dist_release_store(t_vok_dist *x) {
     vok_dist_key_index_release(&x->key_index);
     if (x->store) {
-        linklist_funall(x->store, vok_dist_method(a_list_release_values), nullptr);
+        linklist_funall(x->store, HOST_METHOD(a_list_release_values), nullptr);
         object_free(x->store);
         x->store = nullptr;
     }
@@ -136,7 +131,7 @@ void vok_dist_anything(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv) {
 }
 
 void vok_dist_clear(t_vok_dist *x) {
-    linklist_funall(x->store, vok_dist_method(a_list_release_values), nullptr);
+    linklist_funall(x->store, HOST_METHOD(a_list_release_values), nullptr);
     linklist_clear(x->store);
     vok_dist_key_index_release(&x->key_index);
 }

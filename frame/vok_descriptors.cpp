@@ -23,7 +23,7 @@ void vok_descriptors_init(t_class *c, void *module) {
     t_symbol *binding = gensym(VOK_SPLASH_BINDING);
     common_symbols_init();
     vok_splash_surface = jgraphics_image_surface_create_from_resource(module, "vok_splash");
-    class_addmethod(c, VOK_METHOD(vok_descriptors_postversion), "dblclick", A_CANT, 0);
+    class_addmethod(c, HOST_METHOD(vok_descriptors_postversion), "dblclick", A_CANT, 0);
 
     if (binding->s_thing) {
         // the library has started already in this run of the host
@@ -31,20 +31,20 @@ void vok_descriptors_init(t_class *c, void *module) {
     }
 
     t_class *splash =
-        class_new("vok.splash", VOK_METHOD(vok_splash_new), VOK_METHOD(vok_splash_free),
+        class_new("vok.splash", HOST_METHOD(vok_splash_new), HOST_METHOD(vok_splash_free),
                   (long)sizeof(t_vok_splash), nullptr, A_GIMME, 0);
-    class_addmethod(splash, VOK_METHOD(vok_splash_notify), "notify", A_CANT, 0);
+    class_addmethod(splash, HOST_METHOD(vok_splash_notify), "notify", A_CANT, 0);
     class_register(gensym("nobox"), splash);
     s_vok_splash_class = splash;
 
     t_class *ui =
-        class_new("vok_splash_ui", VOK_METHOD(vok_splash_ui_new), VOK_METHOD(vok_splash_ui_free),
+        class_new("vok_splash_ui", HOST_METHOD(vok_splash_ui_new), HOST_METHOD(vok_splash_ui_free),
                   (long)sizeof(t_vok_splash_ui), nullptr, A_GIMME, 0);
     class_setflags(ui, CLASS_FLAG_NEWDICTIONARY);
     jbox_initclass(ui, 0);
-    class_addmethod(ui, VOK_METHOD(vok_splash_ui_paint), "paint", A_CANT, 0);
-    class_addmethod(ui, VOK_METHOD(vok_splash_ui_mousedoubleclick), "mousedoubleclick", A_CANT, 0);
-    class_addmethod(ui, VOK_METHOD(jbox_notify), "notify", A_CANT, 0);
+    class_addmethod(ui, HOST_METHOD(vok_splash_ui_paint), "paint", A_CANT, 0);
+    class_addmethod(ui, HOST_METHOD(vok_splash_ui_mousedoubleclick), "mousedoubleclick", A_CANT, 0);
+    class_addmethod(ui, HOST_METHOD(jbox_notify), "notify", A_CANT, 0);
     class_register(gensym("box"), ui);
     s_vok_splash_ui_class = ui;
 

@@ -65,7 +65,7 @@ void vok_splash_free(t_vok_splash *x) {
 
 void vok_splash_vis(t_vok_splash *x) {
     if (!x->window) {
-        defer(x, VOK_METHOD(vok_splash_docreatepatch), nullptr, 0, nullptr);
+        defer(x, HOST_METHOD(vok_splash_docreatepatch), nullptr, 0, nullptr);
     } else {
         // bring it forward; it still closes when its clock, set at the build, says
         object_method(x->window, gensym("vis"));
@@ -136,7 +136,7 @@ void vok_splash_docreatepatch(t_vok_splash *x, t_symbol *s, short argc, t_atom *
     object_attach_byptr_register(x, x->window, gensym("nobox"));
 
     if (!x->clock) {
-        x->clock = clock_new(x, VOK_METHOD(vok_splash_close));
+        x->clock = clock_new(x, HOST_METHOD(vok_splash_close));
     }
     clock_delay(x->clock, VOK_SPLASH_CLOSE_DELAY_MS);
 
@@ -148,7 +148,7 @@ void vok_splash_docreatepatch(t_vok_splash *x, t_symbol *s, short argc, t_atom *
 // The clock's function, on the scheduler thread: it only hands the close to
 // the main thread.
 void vok_splash_close(t_vok_splash *x) {
-    defer_medium(x, VOK_METHOD(vok_splash_wclose), nullptr, 0, nullptr);
+    defer_medium(x, HOST_METHOD(vok_splash_wclose), nullptr, 0, nullptr);
 }
 
 void vok_splash_wclose(t_vok_splash *x) {
@@ -225,6 +225,6 @@ void vok_splash_ui_mousedoubleclick(t_vok_splash_ui *x, t_object *patcherview, t
     (void)modifiers;
     t_object *splash = gensym(VOK_SPLASH_BINDING)->s_thing;
     if (splash) {
-        defer_low(splash, VOK_METHOD(vok_splash_wclose), nullptr, 0, nullptr);
+        defer_low(splash, HOST_METHOD(vok_splash_wclose), nullptr, 0, nullptr);
     }
 }

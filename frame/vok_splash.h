@@ -8,10 +8,6 @@
 
 HOST_BEGIN_C
 
-/* A procedure as the host stores methods; the host calls it with the
-   arguments its registration declares. */
-#define VOK_METHOD(fn) ((method)(void (*)(void))(fn))
-
 /* The symbol every external of the library finds the splash object by. */
 #define VOK_SPLASH_BINDING "vok_descriptors_post_string"
 

@@ -13,10 +13,6 @@
 
 t_class *vok_fund_class = nullptr;
 
-// The host stores every method untyped and calls it as its registration
-// declares; going through void (*)(void) says the cast is meant.
-#define VOK_FUND_METHOD(fn) ((method)(void (*)(void))(fn))
-
 static bool vok_fund_is_number(const t_atom *a) {
     long type = atom_gettype(a);
     return type == A_LONG || type == A_FLOAT;
@@ -196,27 +192,25 @@ static void vok_fund_add_frequency_attr(t_class *c, const char *name, long offse
 
 HOST_BUNDLE_MAIN(vok_fund_main);
 int vok_fund_main(void *module) {
-    t_class *c =
-        class_new("vok.fund", VOK_FUND_METHOD(vok_fund_new), VOK_FUND_METHOD(vok_fund_free),
-                  (long)sizeof(t_vok_fund), nullptr, A_GIMME, 0);
+    t_class *c = class_new("vok.fund", HOST_METHOD(vok_fund_new), HOST_METHOD(vok_fund_free),
+                           (long)sizeof(t_vok_fund), nullptr, A_GIMME, 0);
     vok_descriptors_init(c, module);
 
-    class_addmethod(c, VOK_FUND_METHOD(vok_fund_list), "list", A_GIMME, 0);
-    class_addmethod(c, VOK_FUND_METHOD(vok_fund_assist), "assist", A_CANT, 0);
+    class_addmethod(c, HOST_METHOD(vok_fund_list), "list", A_GIMME, 0);
+    class_addmethod(c, HOST_METHOD(vok_fund_assist), "assist", A_CANT, 0);
 
     class_addattr(c, attr_offset_new("grid", gensym("float64"), 0, nullptr, nullptr,
                                      (long)offsetof(t_vok_fund, grid)));
     t_object *grid = class_attr_get(c, gensym("grid"));
-    vok_fund_attr_accessors(grid, VOK_FUND_METHOD(vok_fund_setattr_grid));
+    vok_fund_attr_accessors(grid, HOST_METHOD(vok_fund_setattr_grid));
     class_attr_addattr_parse(c, "grid", "default",
                              (t_symbol *)object_method(grid, gensym("gettype")), 0, "1.");
 
     vok_fund_add_frequency_attr(c, "freqmin", (long)offsetof(t_vok_fund, freqmin),
-                                "Minimum Frequency", "100.",
-                                VOK_FUND_METHOD(vok_fund_setattr_freqmin));
+                                "Minimum Frequency", "100.", HOST_METHOD(vok_fund_setattr_freqmin));
     vok_fund_add_frequency_attr(c, "freqmax", (long)offsetof(t_vok_fund, freqmax),
                                 "Maximum Frequency", "22050.",
-                                VOK_FUND_METHOD(vok_fund_setattr_freqmax));
+                                HOST_METHOD(vok_fund_setattr_freqmax));
 
     class_register(gensym("box"), c);
     vok_fund_class = c;

@@ -119,6 +119,10 @@ typedef struct outlet t_outlet;
    that its registration declares; programs cast their procedures to it. */
 typedef void *(*method)(void *, ...);
 
+/* A procedure as a method: the cast goes through the plain function type, so
+   that the compiler takes the change of signature as meant. */
+#define HOST_METHOD(fn) ((method)(void (*)(void))(fn))
+
 /* Geometry, in pixels (doubles). */
 typedef struct rect {
     double x, y, width, height;

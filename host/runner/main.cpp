@@ -101,9 +101,9 @@ int main(int argc, char **argv) {
             value = arg.substr(eq + 1);
             inline_value = true;
         }
-        const runner::OptionSpec *spec = runner::find_option(name);
-        bool takes_value = name == "--path" || (spec && !spec->value_name.empty());
-        if (name != "--path" && !spec)
+        const runner::OptionSpec *option = runner::find_option(name);
+        bool takes_value = name == "--path" || (option && !option->value_name.empty());
+        if (name != "--path" && !option)
             return bad_usage("unknown option " + name);
         if (takes_value && !inline_value) {
             if (i + 1 >= argc)
@@ -118,7 +118,7 @@ int main(int argc, char **argv) {
             continue;
         }
         std::string why;
-        if (!spec->apply(value, &why))
+        if (!option->apply(value, &why))
             return bad_usage(name + ": " + why);
     }
 

@@ -330,10 +330,10 @@ void Session::run_attrs(const script::Command &c) {
 }
 
 void Session::run_other(const script::Command &c) {
-    const CommandSpec *spec = find_command(c.word);
-    if (!spec)
+    const CommandSpec *command = find_command(c.word);
+    if (!command)
         return line_error("unknown command \"" + c.word + "\"");
-    spec->run(*this, c.atoms);
+    command->run(*this, c.atoms);
 }
 
 void Session::free_all() {

@@ -1,6 +1,6 @@
 // Atoms: setting, reading with conversion, and parsing message text.
-// The exported number setters and getters are defined here, so the header's
-// inline copies must not be seen.
+// The number setters and getters are the header's own text, exported from
+// here.
 #define HOST_ATOMS_IMPLEMENTATION
 #include "host_internal.hpp"
 
@@ -10,21 +10,6 @@
 
 namespace host {
 namespace detail {
-
-float to_float(double v) {
-    // Beyond FLT_MAX by half an ulp or more IEEE rounding gives infinity;
-    // below that, FLT_MAX. Converting such a double directly is undefined.
-    constexpr double half_ulp_above = 340282356779733661637539395458142568448.0; // 0x1.ffffffp127
-    if (v >= half_ulp_above)
-        return INFINITY;
-    if (v <= -half_ulp_above)
-        return -INFINITY;
-    if (v > double(FLT_MAX))
-        return FLT_MAX;
-    if (v < -double(FLT_MAX))
-        return -FLT_MAX;
-    return float(v); // NaN converts as NaN
-}
 
 double atom_number(const t_atom *a) {
     if (!a)
@@ -165,23 +150,6 @@ void parse_text(const char *text, std::vector<t_atom> &out) {
 
 using namespace host::detail;
 
-t_max_err atom_setlong(t_atom *a, t_atom_long v) {
-    if (!a)
-        return MAX_ERR_INVALID_PTR;
-    a->a_type = A_LONG;
-    a->a_w.w_long = v;
-    return MAX_ERR_NONE;
-}
-
-t_max_err atom_setfloat(t_atom *a, double v) {
-    if (!a)
-        return MAX_ERR_INVALID_PTR;
-    a->a_type = A_FLOAT;
-    a->a_w.w_long = 0; // no stale bytes beside the float
-    a->a_w.w_float = to_float(v);
-    return MAX_ERR_NONE;
-}
-
 t_max_err atom_setsym(t_atom *a, t_symbol *s) {
     if (!a)
         return MAX_ERR_INVALID_PTR;
@@ -196,10 +164,6 @@ t_max_err atom_setobj(t_atom *a, void *o) {
     a->a_type = A_OBJ;
     a->a_w.w_obj = static_cast<t_object *>(o);
     return MAX_ERR_NONE;
-}
-
-long atom_gettype(const t_atom *a) {
-    return a ? long(a->a_type) : long(A_NOTHING);
 }
 
 t_atom_long atom_getlong(const t_atom *a) {
@@ -217,16 +181,6 @@ t_atom_long atom_getlong(const t_atom *a) {
     if (f < -9223372036854775808.0)
         return INT64_MIN;
     return t_atom_long(f); // truncates toward zero
-}
-
-t_atom_float atom_getfloat(const t_atom *a) {
-    if (!a)
-        return 0;
-    if (a->a_type == A_FLOAT)
-        return a->a_w.w_float;
-    if (a->a_type == A_LONG)
-        return t_atom_float(a->a_w.w_long);
-    return 0;
 }
 
 t_symbol *atom_getsym(const t_atom *a) {

@@ -99,9 +99,6 @@ const t_common_symbols_table &common();
 // Parses text as message boxes do (atom_setparse's rules) into atoms held by
 // the caller's vector: for the host's own uses, not counted.
 void parse_text(const char *text, std::vector<t_atom> &out);
-// A double into single precision without undefined behaviour (beyond the
-// float range: the infinity or FLT_MAX that IEEE rounding gives).
-float to_float(double v);
 // Number atoms as double (longs exactly); other atoms 0.
 double atom_number(const t_atom *a);
 inline bool atom_is_number(const t_atom *a) {

@@ -17,13 +17,6 @@ struct t_probe_receiver {
 
 t_class *probe_receiver_class = nullptr;
 
-// The host stores methods untyped and calls each with the arguments its
-// registration declares; the cast goes through the plain function type.
-template <typename F>
-method as_method(F *f) {
-    return (method)(void (*)(void))f;
-}
-
 void probe_receiver_arrived(t_probe_receiver *x, t_symbol *s, long argc, const t_atom *argv) {
     HostProbe::get().arrived(x->outlet, s, argc, argv);
 }
@@ -50,11 +43,11 @@ t_class *receiver_class() {
     if (!probe_receiver_class) {
         t_class *c = class_new("reliability.receiver", nullptr, nullptr,
                                (long)sizeof(t_probe_receiver), nullptr, 0, 0);
-        class_addmethod(c, as_method(probe_receiver_bang), "bang", 0);
-        class_addmethod(c, as_method(probe_receiver_int), "int", A_LONG, 0);
-        class_addmethod(c, as_method(probe_receiver_float), "float", A_FLOAT, 0);
-        class_addmethod(c, as_method(probe_receiver_list), "list", A_GIMME, 0);
-        class_addmethod(c, as_method(probe_receiver_list), "anything", A_GIMME, 0);
+        class_addmethod(c, HOST_METHOD(probe_receiver_bang), "bang", 0);
+        class_addmethod(c, HOST_METHOD(probe_receiver_int), "int", A_LONG, 0);
+        class_addmethod(c, HOST_METHOD(probe_receiver_float), "float", A_FLOAT, 0);
+        class_addmethod(c, HOST_METHOD(probe_receiver_list), "list", A_GIMME, 0);
+        class_addmethod(c, HOST_METHOD(probe_receiver_list), "anything", A_GIMME, 0);
         class_register(gensym("nobox"), c);
         probe_receiver_class = c;
     }
