@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs every fuzz harness of a fuzz build for SECONDS each, side by side, from
-# the seed corpus (fuzz/corpus/HARNESS, read only; for the script parser also
+# the seed corpus (fuzz/corpus/vok.dist, vok.fund, script, read only; for the script parser also
 # the demo and every golden script) and a working corpus in the build
 # (BUILD/corpus/HARNESS, kept between runs). Inputs that break an
 # invariant or crash are kept as BUILD/findings/HARNESS-*. Prints executions
@@ -21,7 +21,11 @@ for h in $harnesses; do
     dict=""
     [ -f "$here/$h.dict" ] && dict="-dict=$here/$h.dict"
     # The script parser also starts from every script the project ships.
-    seeds="$here/corpus/$h"
+    # The seed folders of the externals' harnesses are named after them.
+    case $h in
+    dist | fund) seeds="$here/corpus/vok.$h" ;;
+    *) seeds="$here/corpus/$h" ;;
+    esac
     [ "$h" = script ] && seeds="$seeds $root/examples $(find "$root/tests" -type d -name golden)"
     # shellcheck disable=SC2086
     "$build/bin/fuzz_$h" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \

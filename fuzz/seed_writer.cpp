@@ -1,5 +1,5 @@
 // Writes the seed corpus of the two external harnesses from readable
-// scenarios: fuzz_seed_writer DIR writes DIR/dist/NAME and DIR/fund/NAME.
+// scenarios: fuzz_seed_writer DIR writes DIR/vok.dist/NAME and DIR/vok.fund/NAME.
 //
 // A scenario is the creation arguments, then one message a line:
 // "INLET:SELECTOR ATOM...", with "*N" at the end for a long list of N atoms
@@ -160,8 +160,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     std::string root = argv[1];
-    mkdir((root + "/dist").c_str(), 0755);
-    mkdir((root + "/fund").c_str(), 0755);
+    mkdir((root + "/vok.dist").c_str(), 0755);
+    mkdir((root + "/vok.fund").c_str(), 0755);
 
     const struct {
         const char *name;
@@ -195,7 +195,7 @@ int main(int argc, char **argv) {
                            "1:clear\n0:list 1\n"},
     };
     for (const auto &s : dist) {
-        write(root + "/dist", s.name, encode(fuzz::dist_ops(), s.scenario));
+        write(root + "/vok.dist", s.name, encode(fuzz::dist_ops(), s.scenario));
     }
 
     const struct {
@@ -218,7 +218,7 @@ int main(int argc, char **argv) {
                      "0:getkeys\n0:grid\n0:freqmin\n"},
     };
     for (const auto &s : fund) {
-        write(root + "/fund", s.name, encode(fuzz::fund_ops(), s.scenario));
+        write(root + "/vok.fund", s.name, encode(fuzz::fund_ops(), s.scenario));
     }
     return 0;
 }
