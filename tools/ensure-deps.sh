@@ -12,8 +12,9 @@ done
 if [ "$(id -u)" = 0 ]; then
     echo "installing:$missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends $missing
+    # Several builds may set up at once: wait for the package lock, not fail.
+    apt-get -o DPkg::Lock::Timeout=600 update -qq
+    apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $missing
 else
     echo "missing packages:$missing" >&2
     echo "run: sudo apt-get install -y$missing" >&2
