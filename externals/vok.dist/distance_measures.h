@@ -5,12 +5,15 @@
 // The statistics of the whole lists (norms, sums, counts) come ready from the
 // caller, so each measure is one pass over the n compared values.
 //
-// Every sum is computed in double, in kLanes independent partial sums added
-// up in a fixed tree at the end, so that the compiler can keep them in
-// vector registers; the values differ from a plain left-to-right loop only
-// in the last bits of the double.
+// Every sum is computed in double, in independent partial sums added up in a
+// fixed order at the end (row_sums.h; for kullback-liebler and the higher
+// Minkowsky orders, kLanes of them), so that they fill vector registers; the
+// values differ from a plain left-to-right loop only in the last bits of
+// the double.
 #ifndef VOK_DIST_DISTANCE_MEASURES_H
 #define VOK_DIST_DISTANCE_MEASURES_H
+
+#include "row_sums.h"
 
 #include <cfloat>
 #include <cmath>
@@ -19,8 +22,9 @@
 
 namespace dist {
 
-// Partial sums per measure: eight doubles fill two 256-bit registers or one
-// 512-bit register, and at d = 8 a record is one round of them.
+// Partial sums of the measures that take a power or a logarithm per term:
+// eight doubles fill two 256-bit registers, and at d = 8 a record is one
+// round of them.
 constexpr int kLanes = 8;
 
 // The input, read once per input list, with the arrays derived from it that
@@ -63,28 +67,22 @@ inline void query_prepare(Query &q, int mode, double *work) {
     }
 }
 
-// The fixed tree in which the partial sums are added.
+// The fixed tree in which kLanes partial sums are added: halves, then
+// quarters, then the last pair, as vector registers split.
 inline double lanes_total(const double *acc) {
-    return ((acc[0] + acc[4]) + (acc[1] + acc[5])) + ((acc[2] + acc[6]) + (acc[3] + acc[7]));
+    return ((acc[0] + acc[4]) + (acc[2] + acc[6])) + ((acc[1] + acc[5]) + (acc[3] + acc[7]));
+}
+
+// The sum of the squared differences: euclidian before its root, which the
+// pass over the store takes for many records at once.
+template <typename V>
+inline double squared_differences(const V *r, const Query &q, long n) {
+    return row_sum(r, n, SquaredDifference{q.values}, 0.0);
 }
 
 template <typename V>
 inline double euclidian(const V *r, const Query &q, long n) {
-    const double *x = q.values;
-    double acc[kLanes] = {};
-    long i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        for (int k = 0; k < kLanes; ++k) {
-            const double d = (double)r[i + k] - x[i + k];
-            acc[k] += d * d;
-        }
-    }
-    double tail = 0.0;
-    for (; i < n; ++i) {
-        const double d = (double)r[i] - x[i];
-        tail += d * d;
-    }
-    return std::sqrt(lanes_total(acc) + tail);
+    return std::sqrt(squared_differences(r, q, n));
 }
 
 // |t|^p by squaring: p is the same for every value, so the branch on each
@@ -149,33 +147,15 @@ template <typename V>
 inline double minkowsky(const V *r, const Query &q, long n) {
     const double *x = q.values;
     const int32_t p = q.order;
+    if (p == 1) {
+        return row_sum(r, n, AbsoluteDifference{x}, 0.0); // the root of order 1 is the sum
+    }
+    if (p == 2) {
+        return std::sqrt(row_sum(r, n, SquaredDifference{x}, 0.0));
+    }
     double acc[kLanes] = {};
     double tail = 0.0;
     long i = 0;
-    if (p == 1) {
-        for (; i + kLanes <= n; i += kLanes) {
-            for (int k = 0; k < kLanes; ++k) {
-                acc[k] += std::fabs((double)r[i + k] - x[i + k]);
-            }
-        }
-        for (; i < n; ++i) {
-            tail += std::fabs((double)r[i] - x[i]);
-        }
-        return lanes_total(acc) + tail; // the root of order 1 is the sum itself
-    }
-    if (p == 2) {
-        for (; i + kLanes <= n; i += kLanes) {
-            for (int k = 0; k < kLanes; ++k) {
-                const double d = (double)r[i + k] - x[i + k];
-                acc[k] += d * d;
-            }
-        }
-        for (; i < n; ++i) {
-            const double d = (double)r[i] - x[i];
-            tail += d * d;
-        }
-        return std::sqrt(lanes_total(acc) + tail);
-    }
     for (; i + kLanes <= n; i += kLanes) {
         double b[kLanes];
         for (int k = 0; k < kLanes; ++k) {
@@ -196,48 +176,37 @@ inline double minkowsky(const V *r, const Query &q, long n) {
     return std::pow(sum, q.order_inv);
 }
 
+// The sum of the products: cosine before its division by the norms.
+template <typename V>
+inline double products(const V *r, const Query &q, long n) {
+    return row_sum(r, n, Product{q.values}, 0.0);
+}
+
 // The norms are those of the whole lists, so values beyond n enlarge the
 // divisor without adding to the sum. A zero norm gives the plain quotient
 // (0 / 0 is not a number).
+inline double cosine_of(double products, const Query &q, double r_norm) {
+    return products / (q.norm * r_norm);
+}
+
 template <typename V>
 inline double cosine(const V *r, const Query &q, long n, double r_norm) {
-    const double *x = q.values;
-    double acc[kLanes] = {};
-    long i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        for (int k = 0; k < kLanes; ++k) {
-            acc[k] += x[i + k] * (double)r[i + k];
-        }
-    }
-    double tail = 0.0;
-    for (; i < n; ++i) {
-        tail += x[i] * (double)r[i];
-    }
-    return (lanes_total(acc) + tail) / (q.norm * r_norm);
+    return cosine_of(products(r, q, n), q, r_norm);
 }
 
 // From the centred input: the means are those of the whole lists; the sum is
 // divided by the number of records of the pass, which scales every record
 // alike.
+inline double covariance_mean(long r_count, double r_sum) {
+    return r_sum / (double)r_count;
+}
+
 template <typename V>
 inline double covariance(const V *r, const Query &q, long n, long r_count, double r_sum) {
     if (n <= 0) {
         return 0.0 / q.records;
     }
-    const double *c = q.centred;
-    const double r_mean = r_sum / (double)r_count;
-    double acc[kLanes] = {};
-    long i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        for (int k = 0; k < kLanes; ++k) {
-            acc[k] += c[i + k] * ((double)r[i + k] - r_mean);
-        }
-    }
-    double tail = 0.0;
-    for (; i < n; ++i) {
-        tail += c[i] * ((double)r[i] - r_mean);
-    }
-    return (lanes_total(acc) + tail) / q.records;
+    return row_sum(r, n, CentredProduct{q.centred}, covariance_mean(r_count, r_sum)) / q.records;
 }
 
 // One term of the symmetric Kullback-Leibler divergence from logarithms kept
@@ -353,6 +322,55 @@ struct Search {
         }
     }
 };
+
+// The search over a run of values v[0..m) of records first, first + 1, ...,
+// as the per-value finders above would make it. Once the search holds a
+// number, a value that is not a number fails every comparison, so the
+// smallest and the largest of the rest come from one scan, and the closest
+// is the first record that holds the new best.
+inline void search_run(Search &s, bool largest_closest, long first, const double *v, long m) {
+    long j = 0;
+    for (; j < m && s.state != Search::kNumber; ++j) {
+        if (largest_closest) {
+            s.largest_closest(first + j, v[j]);
+        } else {
+            s.smallest_closest(first + j, v[j]);
+        }
+    }
+    // In kLanes lanes, so that the scan runs in vector registers.
+    double lo_lanes[kLanes], hi_lanes[kLanes];
+    for (int k = 0; k < kLanes; ++k) {
+        lo_lanes[k] = s.smallest;
+        hi_lanes[k] = s.largest;
+    }
+    long k = j;
+    for (; k + kLanes <= m; k += kLanes) {
+        for (int l = 0; l < kLanes; ++l) {
+            lo_lanes[l] = v[k + l] < lo_lanes[l] ? v[k + l] : lo_lanes[l];
+            hi_lanes[l] = v[k + l] > hi_lanes[l] ? v[k + l] : hi_lanes[l];
+        }
+    }
+    double lo = s.smallest, hi = s.largest;
+    for (int l = 0; l < kLanes; ++l) {
+        lo = lo_lanes[l] < lo ? lo_lanes[l] : lo;
+        hi = hi_lanes[l] > hi ? hi_lanes[l] : hi;
+    }
+    for (; k < m; ++k) {
+        lo = v[k] < lo ? v[k] : lo;
+        hi = v[k] > hi ? v[k] : hi;
+    }
+    const double best = largest_closest ? hi : lo;
+    if (largest_closest ? best > s.largest : best < s.smallest) {
+        for (long k = j; k < m; ++k) {
+            if (v[k] == best) {
+                s.best = first + k;
+                break;
+            }
+        }
+    }
+    s.smallest = lo < s.smallest ? lo : s.smallest;
+    s.largest = hi > s.largest ? hi : s.largest;
+}
 
 // Whether the closest of a mode is its largest value.
 inline bool largest_is_closest(int mode) {

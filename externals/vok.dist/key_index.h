@@ -27,11 +27,17 @@
 
 namespace dist {
 
-template <typename Traits, typename Memory>
+template <typename Key, typename Traits, typename Memory>
 struct KeyIndex {
     uint32_t *slots;   // capacity slots, or null while the index is not built
     uint32_t capacity; // a power of two, 0 while not built
     uint32_t used;     // slots that hold a key: one per distinct key
+    // Where the last key that find() missed would go, while the table has
+    // not changed since: storing a new key looks it up first, then appends
+    // it, and the second walk is spared.
+    bool hinted;
+    uint32_t hint_slot;
+    Key hint_key;
 
     static constexpr uint32_t kEmpty = 0;
     static constexpr uint32_t kFirstCapacity = 16;
@@ -40,7 +46,7 @@ struct KeyIndex {
     // The first record of the store whose key matches key, or -1. Builds the
     // index from the store first when it is not built; when that fails,
     // walks the store.
-    template <typename Store, typename Key>
+    template <typename Store>
     long find(const Store &store, const Key &key) {
         uint32_t hash;
         if (!Traits::hash(key, &hash)) {
@@ -55,14 +61,23 @@ struct KeyIndex {
             }
             return -1;
         }
-        const uint32_t s = slots[probe(store, key, hash)];
-        return s == kEmpty ? -1 : (long)(s - 1);
+        const uint32_t slot = probe(store, key, hash);
+        const uint32_t s = slots[slot];
+        if (s == kEmpty) {
+            hinted = true;
+            hint_slot = slot;
+            hint_key = key;
+            return -1;
+        }
+        return (long)(s - 1);
     }
 
     // Takes note of the record that was just appended to the store at
     // index: it becomes its key's entry unless an earlier record has the key.
     template <typename Store>
     void added(const Store &store, long index) {
+        const bool was_hinted = hinted;
+        hinted = false;
         if (!slots) {
             build(store); // the new record is in the store, so it is noted
             return;
@@ -71,11 +86,14 @@ struct KeyIndex {
             release(); // beyond what a slot holds: walk the store
             return;
         }
+        const Key key = store.key(index);
         uint32_t hash;
-        if (!Traits::hash(store.key(index), &hash)) {
+        if (!Traits::hash(key, &hash)) {
             return;
         }
-        uint32_t slot = probe(store, store.key(index), hash);
+        // A key that find() missed has no entry: it goes where the walk ended.
+        uint32_t slot =
+            was_hinted && Traits::same(hint_key, key) ? hint_slot : probe(store, key, hash);
         if (slots[slot] != kEmpty) {
             return; // an earlier record has the key, and the first one wins
         }
@@ -84,7 +102,7 @@ struct KeyIndex {
         // dropped, and built anew at a later call.
         if (!fits(capacity, (uint64_t)used + 1)) {
             if (grow(store)) {
-                slot = probe(store, store.key(index), hash);
+                slot = probe(store, key, hash);
             } else if ((uint64_t)used + 2 > capacity) {
                 release();
                 return;
@@ -101,12 +119,13 @@ struct KeyIndex {
         slots = nullptr;
         capacity = 0;
         used = 0;
+        hinted = false;
     }
 
   private:
     // The slot that holds key, or the empty slot where it would go. The
     // table always keeps an empty slot, so the walk ends.
-    template <typename Store, typename Key>
+    template <typename Store>
     uint32_t probe(const Store &store, const Key &key, uint32_t hash) const {
         const uint32_t mask = capacity - 1;
         for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
@@ -183,6 +202,7 @@ struct KeyIndex {
         if (!table) {
             return false;
         }
+        hinted = false;
         slots = table;
         capacity = cap;
         used = 0;

@@ -1,7 +1,8 @@
 // The store of vok.dist laid out for the measures: plain C++ over plain
 // arrays, free of host types. The caller gives the value type (the host's
-// float atom), the key type with its comparison and hash (Traits), and the
-// memory (Memory: allocate, resize and release of byte blocks), so that
+// float atom), the key type with its comparison and hash (Traits: same,
+// hash, and pack and unpack between a key and the Slot it is kept in), and
+// the memory (Memory: allocate, resize and release of byte blocks), so that
 // every block comes from and goes back to the host.
 //
 // Layout:
@@ -75,8 +76,8 @@ struct RecordRun {
 
 template <typename V, typename Key, typename Traits, typename Memory>
 struct RecordStore {
-    static constexpr long kChunkRecords = 1024;
-    static constexpr uint32_t kPageValues = 16384;
+    static constexpr long kChunkRecords = 256;
+    static constexpr uint32_t kPageValues = 4096;
     static constexpr uint32_t kFirstPageValues = 256;
     static constexpr long kFirstChunkRecords = 16;
     // Store indices and counts stay within what the index's slots and the
@@ -84,9 +85,11 @@ struct RecordStore {
     static constexpr long kMaxRecords = 0x7ffffff0L;
     static constexpr long kMaxCount = 0x7fffffffL;
 
+    typedef typename Traits::Slot KeySlot;
+
     struct Chunk {
         Record *records;
-        Key *keys;
+        KeySlot *keys;
     };
 
     Chunk *chunks;
@@ -100,14 +103,16 @@ struct RecordStore {
     uint64_t live;   // values of the records
     uint64_t placed; // values placed in the pages, used or not
     bool logs_kept;
-    KeyIndex<Traits, Memory> index;
+    KeyIndex<Key, Traits, Memory> index;
 
     // Reading, for i below size().
     long size() const { return records; }
     const Record &record(long i) const {
         return chunks[i / kChunkRecords].records[i % kChunkRecords];
     }
-    const Key &key(long i) const { return chunks[i / kChunkRecords].keys[i % kChunkRecords]; }
+    Key key(long i) const {
+        return Traits::unpack(chunks[i / kChunkRecords].keys[i % kChunkRecords]);
+    }
     long count(long i) const { return record(i).count; }
     double sum(long i) const { return record(i).sum; }
     double norm(long i) const { return record(i).norm; }
@@ -149,7 +154,7 @@ struct RecordStore {
         r.at = at;
         r.room = (int32_t)count;
         write(r, count, read);
-        chunks[records / kChunkRecords].keys[records % kChunkRecords] = k;
+        chunks[records / kChunkRecords].keys[records % kChunkRecords] = Traits::pack(k);
         ++records;
         index.added(*this, records - 1);
         return true;
@@ -259,7 +264,7 @@ struct RecordStore {
                 return false;
             }
             c.records = r;
-            Key *k = (Key *)Memory::resize(c.keys, (size_t)wider * sizeof(Key));
+            KeySlot *k = (KeySlot *)Memory::resize(c.keys, (size_t)wider * sizeof(KeySlot));
             if (!k) {
                 return false; // the records' block is wider already: harmless
             }
@@ -278,7 +283,7 @@ struct RecordStore {
         }
         const long room = chunk_count == 0 ? kFirstChunkRecords : kChunkRecords;
         Record *r = (Record *)Memory::allocate((size_t)room * sizeof(Record));
-        Key *k = (Key *)Memory::allocate((size_t)room * sizeof(Key));
+        KeySlot *k = (KeySlot *)Memory::allocate((size_t)room * sizeof(KeySlot));
         if (!r || !k) {
             Memory::release(r);
             Memory::release(k);

@@ -12,6 +12,7 @@
 #include "measure_pass.h"
 #include "vok_descriptors.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -39,9 +40,17 @@ t_symbol *_sym_vok_dist_cosine = nullptr;
 t_symbol *_sym_vok_dist_covariance = nullptr;
 t_symbol *_sym_vok_dist_kullback_liebler = nullptr;
 
-// The measures compiled for the widest vector units of this processor,
-// chosen once when the class is made.
-static dist::MeasureRun<t_atom_float> vok_dist_measure_run = nullptr;
+// What a pass over the store hands over, block after block: the values of
+// the first count records become the middle outlet's float atoms.
+struct vok_dist_emit {
+    t_atom *atoms; // null when none could be had
+    long count;
+    void operator()(long first, const double *values, long n);
+};
+
+// The pass over the store compiled for the widest vector units of this
+// processor, chosen once when the class is made.
+static dist::MeasureStore<t_vok_dist_store, vok_dist_emit> vok_dist_measure_store = nullptr;
 
 void vok_dist_initsymbols(void);
 void *vok_dist_new(t_symbol *s, long argc, t_atom *argv);
@@ -60,6 +69,7 @@ static void vok_dist_store_keyed(t_vok_dist *x, const t_atom *key, long count,
 static bool vok_dist_append_record(t_vok_dist *x, const t_atom *key, long count,
                                    const t_atom *values);
 static bool vok_dist_take_input(t_vok_dist *x, long argc, const t_atom *argv);
+static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n);
 static void vok_dist_match(t_vok_dist *x);
 static void vok_dist_attr_setter(t_class *c, const char *name, method setter);
 static void vok_dist_attr_default(t_class *c, const char *name, const char *text);
@@ -73,7 +83,7 @@ int ext_main(void *module) {
                            (long)sizeof(t_vok_dist), nullptr, A_GIMME, 0);
     vok_descriptors_init(c, module);
     vok_dist_initsymbols();
-    vok_dist_measure_run = dist::measure_run_for<t_atom_float>();
+    vok_dist_measure_store = dist::measure_store_for<t_vok_dist_store, vok_dist_emit>();
 
     class_addmethod(c, HOST_METHOD(vok_dist_list), "list", A_GIMME, 0);
     class_addmethod(c, HOST_METHOD(vok_dist_anything), "anything", A_GIMME, 0);
@@ -389,6 +399,37 @@ static bool vok_dist_take_input(t_vok_dist *x, long argc, const t_atom *argv) {
     return true;
 }
 
+// Float atoms of n values, as atom_setfloat makes them. A run whose values
+// all lie within the float's range (or are not numbers) needs no more than
+// a cast and two stores per atom, which the compiler keeps in vector
+// registers; a value beyond the range goes through atom_setfloat, which
+// rounds it as IEEE rounding does.
+static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n) {
+    int beyond = 0;
+    for (long j = 0; j < n; ++j) {
+        beyond |= (values[j] > FLT_MAX) | (values[j] < -FLT_MAX);
+    }
+    if (beyond) {
+        for (long j = 0; j < n; ++j) {
+            atom_setfloat(atoms + j, values[j]);
+        }
+        return;
+    }
+    for (long j = 0; j < n; ++j) {
+        t_atom a;
+        a.a_type = A_FLOAT;
+        a.a_w.w_long = 0;
+        a.a_w.w_float = (t_atom_float)values[j];
+        atoms[j] = a;
+    }
+}
+
+void vok_dist_emit::operator()(long first, const double *values, long n) {
+    if (atoms && first < count) {
+        vok_dist_float_atoms(atoms + first, values, count - first < n ? count - first : n);
+    }
+}
+
 // The middle outlet's atoms for count values: the object's own, grown when
 // the store has grown, or, for an input that arrives while this object is
 // still sending, atoms of its own so that the values on their way to other
@@ -438,28 +479,8 @@ static void vok_dist_match(t_vok_dist *x) {
     }
 
     dist::Search search;
-    const bool largest = dist::largest_is_closest(mode);
-    double run_values[t_vok_dist_store::kChunkRecords];
-    long written = 0;
-    for (long c = 0; c < x->store.run_count(); ++c) {
-        const dist::RecordRun<t_atom_float> run = x->store.run(c);
-        vok_dist_measure_run(mode, q, run, run_values);
-        const long first = c * t_vok_dist_store::kChunkRecords;
-        if (largest) {
-            for (long j = 0; j < run.count; ++j) {
-                search.largest_closest(first + j, run_values[j]);
-            }
-        } else {
-            for (long j = 0; j < run.count; ++j) {
-                search.smallest_closest(first + j, run_values[j]);
-            }
-        }
-        if (atoms) {
-            for (long j = 0; j < run.count && written < count; ++j) {
-                atom_setfloat(atoms + written++, run_values[j]);
-            }
-        }
-    }
+    vok_dist_emit emit = {atoms, count};
+    vok_dist_measure_store(mode, q, x->store, search, emit);
     const t_atom best = x->store.key(search.best);
     x->best_key = best;
     x->min_dist = search.smallest;

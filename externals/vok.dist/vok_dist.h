@@ -16,10 +16,35 @@
 #include <cstdint>
 #include <cstring>
 
+// A key as the store keeps it: the atom's word and type without the atom's
+// padding, copied in and out byte by byte since they stand unaligned.
+struct vok_dist_key_slot {
+    unsigned char bytes[sizeof(union word) + sizeof(short)];
+};
+
 // Keys of different types never match, so the int key 1 and a symbol
 // spelled 1 are different keys; float keys (which no message stores) match
 // by value, and a float that is not a number matches nothing.
 struct vok_dist_key_traits {
+    typedef vok_dist_key_slot Slot;
+
+    static Slot pack(const t_atom &a) {
+        Slot s;
+        const short type = a.a_type;
+        std::memcpy(s.bytes, &a.a_w, sizeof a.a_w);
+        std::memcpy(s.bytes + sizeof a.a_w, &type, sizeof type);
+        return s;
+    }
+    static t_atom unpack(const Slot &s) {
+        t_atom a;
+        std::memset(&a, 0, sizeof a);
+        short type;
+        std::memcpy(&a.a_w, s.bytes, sizeof a.a_w);
+        std::memcpy(&type, s.bytes + sizeof a.a_w, sizeof type);
+        a.a_type = type;
+        return a;
+    }
+
     static bool same(const t_atom &a, const t_atom &b) {
         if (a.a_type != b.a_type) {
             return false;

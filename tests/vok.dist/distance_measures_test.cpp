@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -24,6 +25,9 @@ struct IntKey {
 };
 
 struct IntKeyTraits {
+    typedef IntKey Slot;
+    static IntKey pack(const IntKey &k) { return k; }
+    static IntKey unpack(const IntKey &k) { return k; }
     static bool same(const IntKey &a, const IntKey &b) { return a.v == b.v; }
     static bool hash(const IntKey &k, uint32_t *h) {
         *h = (uint32_t)k.v;
@@ -33,16 +37,24 @@ struct IntKeyTraits {
 
 using Store = dist::RecordStore<float, IntKey, IntKeyTraits, CountedMemory>;
 
+// What the pass hands over, kept whole.
+struct Collect {
+    std::vector<double> *out;
+    void operator()(long first, const double *values, long n) {
+        std::copy(values, values + n, out->begin() + first);
+    }
+};
+
 struct Path {
     const char *name;
-    dist::MeasureRun<float> run;
+    dist::MeasureStore<Store, Collect> run;
 };
 
 std::vector<Path> paths() {
-    std::vector<Path> p{{"portable", dist::measure_run_portable<float>}};
+    std::vector<Path> p{{"portable", dist::measure_store_portable<Store, Collect>}};
 #if VOK_DIST_WIDE_UNITS
     if (dist::wide_units_present()) {
-        p.push_back({"wide", dist::measure_run_wide<float>});
+        p.push_back({"wide", dist::measure_store_wide<Store, Collect>});
     }
 #endif
     return p;
@@ -76,9 +88,9 @@ Values measure(const Path &path, Store &s, int mode, const Values &input, Settin
         EXPECT_TRUE(s.keep_logs());
     }
     Values out((size_t)s.size());
-    for (long c = 0; c < s.run_count(); ++c) {
-        path.run(mode, q, s.run(c), out.data() + c * Store::kChunkRecords);
-    }
+    Collect collect{&out};
+    dist::Search search;
+    path.run(mode, q, s, search, collect);
     return out;
 }
 

@@ -49,7 +49,7 @@ t_atom obj_key(void *o) {
 // A store of atom keys as vok.dist keeps them, and an index of its own over
 // it whose memory the tests fail at will.
 using AtomStore = dist::RecordStore<t_atom_float, t_atom, vok_dist_key_traits, CountedMemory>;
-using AtomIndex = dist::KeyIndex<vok_dist_key_traits, CountedMemory>;
+using AtomIndex = dist::KeyIndex<t_atom, vok_dist_key_traits, CountedMemory>;
 
 class KeyIndex : public ::testing::Test {
   protected:

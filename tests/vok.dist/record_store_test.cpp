@@ -21,6 +21,9 @@ struct IntKey {
 };
 
 struct IntKeyTraits {
+    typedef IntKey Slot;
+    static IntKey pack(const IntKey &k) { return k; }
+    static IntKey unpack(const IntKey &k) { return k; }
     static bool same(const IntKey &a, const IntKey &b) { return a.v == b.v; }
     static bool hash(const IntKey &k, uint32_t *h) {
         uint64_t x = (uint64_t)k.v * 0x9e3779b97f4a7c15ull;
