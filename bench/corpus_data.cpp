@@ -35,6 +35,7 @@ std::unique_ptr<CorpusData> make_corpus(long n, int d) {
     c->rows_float.resize(c->rows.size());
     c->row_logs.resize(c->rows.size());
     c->row_sum.resize(n);
+    c->row_mean.resize(n);
     c->row_norm.resize(n);
     for (long r = 0; r < n; ++r) {
         double sum = 0.0, sum_sq = 0.0;
@@ -47,6 +48,7 @@ std::unique_ptr<CorpusData> make_corpus(long n, int d) {
             sum_sq += v * v;
         }
         c->row_sum[r] = sum;
+        c->row_mean[r] = sum / d;
         c->row_norm[r] = std::sqrt(sum_sq);
     }
     c->query.resize(d);

@@ -22,12 +22,19 @@ struct CorpusData {
     std::vector<float> rows_float;
     std::vector<double> row_logs;
     std::vector<double> row_sum;
+    std::vector<double> row_mean;
     std::vector<double> row_norm;
     std::vector<double> query;
 
     Corpus view() const {
-        return Corpus{
-            rows.data(), rows_float.data(), row_logs.data(), row_sum.data(), row_norm.data(), n, d};
+        return Corpus{rows.data(),
+                      rows_float.data(),
+                      row_logs.data(),
+                      row_sum.data(),
+                      row_mean.data(),
+                      row_norm.data(),
+                      n,
+                      d};
     }
 };
 

@@ -74,8 +74,7 @@ void limit_rows(int mode, const Corpus &c, const dist::Query &q, double *out) {
         break;
     case 3:
         flat_sums(
-            c, dist::CentredProduct{q.centred},
-            [&c](long r) { return dist::covariance_mean(c.d, c.row_sum[r]); }, out);
+            c, dist::CentredProduct{q.centred}, [&c](long r) { return c.row_mean[r]; }, out);
         for (long r = 0; r < n; ++r) {
             out[r] /= q.records;
         }

@@ -1,6 +1,7 @@
 // What the message path of vok.dist is measured against, both over one
 // contiguous N x d array per corpus, with the per-row sums and norms the
-// store keeps, writing the N values and giving the index of the closest row,
+// store keeps (sums for the plain loop, means for the limit), writing the N
+// values and giving the index of the closest row,
 // chosen with the same strict comparisons as the object's search (the first
 // of equal rows wins):
 // - "the limit", the best we know how to write: the values as floats (the
@@ -21,6 +22,7 @@ struct Corpus {
     const float *rows_float; // the same as floats
     const double *row_logs;  // log10 of each value
     const double *row_sum;   // n sums
+    const double *row_mean;  // n means, as the store keeps them
     const double *row_norm;  // n Euclidean norms
     long n;
     int d;

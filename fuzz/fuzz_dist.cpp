@@ -218,9 +218,10 @@ struct Harness {
                     break;
                 }
             }
-            double sum = model.records[i].sum, sum_sq = model.records[i].sum_sq;
-            trail.check(same_double(st.sum(i), sum) && same_double(st.norm(i), std::sqrt(sum_sq)),
-                        which + ": sum or norm do not describe the values");
+            const double sum = model.records[i].sum, sum_sq = model.records[i].sum_sq;
+            const double mean = want.empty() ? 0.0 : sum / (double)want.size();
+            trail.check(same_double(st.mean(i), mean) && same_double(st.norm(i), std::sqrt(sum_sq)),
+                        which + ": mean or norm do not describe the values");
         }
     }
 

@@ -197,16 +197,13 @@ inline double cosine(const V *r, const Query &q, long n, double r_norm) {
 // From the centred input: the means are those of the whole lists; the sum is
 // divided by the number of records of the pass, which scales every record
 // alike.
-inline double covariance_mean(long r_count, double r_sum) {
-    return r_sum / (double)r_count;
-}
 
 template <typename V>
-inline double covariance(const V *r, const Query &q, long n, long r_count, double r_sum) {
+inline double covariance(const V *r, const Query &q, long n, double r_mean) {
     if (n <= 0) {
         return 0.0 / q.records;
     }
-    return row_sum(r, n, CentredProduct{q.centred}, covariance_mean(r_count, r_sum)) / q.records;
+    return row_sum(r, n, CentredProduct{q.centred}, r_mean) / q.records;
 }
 
 // One term of the symmetric Kullback-Leibler divergence from logarithms kept

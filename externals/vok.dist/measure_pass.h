@@ -28,11 +28,7 @@
 namespace dist {
 
 template <typename V>
-inline const V *values_of(const Record &r, const Page<V> *pages) {
-    return r.count > 0 ? pages[r.page].values + r.at : nullptr;
-}
-
-inline long compared(const Record &r, const Query &q) {
+inline long compared(const Record<V> &r, const Query &q) {
     return r.count < q.count ? r.count : q.count;
 }
 
@@ -42,27 +38,26 @@ inline long compared(const Record &r, const Query &q) {
 template <typename V, typename Term, typename RowOf>
 inline void run_sums(const RecordRun<V> &run, const Query &q, const Term &t, RowOf row_of,
                      double *out) {
-    const Record *rec = run.records;
-    const Page<V> *pages = run.pages;
+    const Record<V> *rec = run.records;
     const long m = run.count;
     long j = 0;
     for (; j + 4 <= m; j += 4) {
         const long n = compared(rec[j], q);
         if (compared(rec[j + 1], q) == n && compared(rec[j + 2], q) == n &&
             compared(rec[j + 3], q) == n) {
-            const V *rows[4] = {values_of(rec[j], pages), values_of(rec[j + 1], pages),
-                                values_of(rec[j + 2], pages), values_of(rec[j + 3], pages)};
+            const V *rows[4] = {rec[j].values, rec[j + 1].values, rec[j + 2].values,
+                                rec[j + 3].values};
             const double params[4] = {row_of(rec[j]), row_of(rec[j + 1]), row_of(rec[j + 2]),
                                       row_of(rec[j + 3])};
             row_sums4(rows, n, t, params, out + j);
         } else {
             for (long k = j; k < j + 4; ++k) {
-                out[k] = row_sum(values_of(rec[k], pages), compared(rec[k], q), t, row_of(rec[k]));
+                out[k] = row_sum(rec[k].values, compared(rec[k], q), t, row_of(rec[k]));
             }
         }
     }
     for (; j < m; ++j) {
-        out[j] = row_sum(values_of(rec[j], pages), compared(rec[j], q), t, row_of(rec[j]));
+        out[j] = row_sum(rec[j].values, compared(rec[j], q), t, row_of(rec[j]));
     }
 }
 
@@ -70,7 +65,8 @@ inline void run_sums(const RecordRun<V> &run, const Query &q, const Term &t, Row
 // vector registers.
 constexpr long kBlock = 64;
 
-inline double no_parameter(const Record &) {
+template <typename V>
+inline double no_parameter(const Record<V> &) {
     return 0.0;
 }
 
@@ -78,27 +74,27 @@ inline double no_parameter(const Record &) {
 // any other value is euclidian.
 template <typename V>
 inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run, double *out) {
-    const Record *rec = run.records;
+    const Record<V> *rec = run.records;
     const Page<V> *pages = run.pages;
     const long m = run.count;
     switch (mode) {
     case 1:
         if (q.order == 1) {
-            run_sums(run, q, AbsoluteDifference{q.values}, no_parameter, out);
+            run_sums(run, q, AbsoluteDifference{q.values}, no_parameter<V>, out);
         } else if (q.order == 2) {
-            run_sums(run, q, SquaredDifference{q.values}, no_parameter, out);
+            run_sums(run, q, SquaredDifference{q.values}, no_parameter<V>, out);
             for (long j = 0; j < m; ++j) {
                 out[j] = std::sqrt(out[j]);
             }
         } else {
             for (long j = 0; j < m; ++j) {
-                out[j] = minkowsky(values_of(rec[j], pages), q, compared(rec[j], q));
+                out[j] = minkowsky(rec[j].values, q, compared(rec[j], q));
             }
         }
         break;
     case 2:
         // The sums first, then the divisions, several records at a time.
-        run_sums(run, q, Product{q.values}, no_parameter, out);
+        run_sums(run, q, Product{q.values}, no_parameter<V>, out);
         for (long j0 = 0; j0 < m; j0 += kBlock) {
             const long b = m - j0 < kBlock ? m - j0 : kBlock;
             double norms[kBlock];
@@ -112,8 +108,7 @@ inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run,
         break;
     case 3:
         run_sums(
-            run, q, CentredProduct{q.centred},
-            [](const Record &r) { return covariance_mean(r.count, r.sum); }, out);
+            run, q, CentredProduct{q.centred}, [](const Record<V> &r) { return r.mean; }, out);
         for (long j = 0; j < m; ++j) {
             out[j] = (compared(rec[j], q) > 0 ? out[j] : 0.0) / q.records;
         }
@@ -121,19 +116,20 @@ inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run,
     case 4:
         if (run.logs) {
             for (long j = 0; j < m; ++j) {
-                const Record &r = rec[j];
-                const double *logs = r.count > 0 ? pages[r.page].logs + r.at : nullptr;
-                out[j] = kullback_liebler(values_of(r, pages), logs, q, compared(r, q));
+                const Record<V> &r = rec[j];
+                const double *logs =
+                    r.count > 0 ? pages[r.page].logs + (r.values - pages[r.page].values) : nullptr;
+                out[j] = kullback_liebler(r.values, logs, q, compared(r, q));
             }
         } else {
             for (long j = 0; j < m; ++j) {
-                out[j] = kullback_liebler_direct(values_of(rec[j], pages), q, compared(rec[j], q));
+                out[j] = kullback_liebler_direct(rec[j].values, q, compared(rec[j], q));
             }
         }
         break;
     default:
         // The sums first, then the roots, several records at a time.
-        run_sums(run, q, SquaredDifference{q.values}, no_parameter, out);
+        run_sums(run, q, SquaredDifference{q.values}, no_parameter<V>, out);
         for (long j = 0; j < m; ++j) {
             out[j] = std::sqrt(out[j]);
         }
@@ -143,7 +139,8 @@ inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run,
 
 // The whole store in one pass, run after run: each run measured into a
 // block of values, the search carried on over them, and the block handed to
-// emit(first, values, count) (the object turns them into its atoms), all
+// emit(first, values, count, search) (the object turns them into its atoms;
+// the search's smallest and largest so far bound the block's numbers), all
 // compiled for the units of the path, so that the three loops over each
 // block run in the same vector registers.
 template <typename Store, typename Emit>
@@ -156,7 +153,7 @@ inline void measure_store_loops(int mode, const Query &q, const Store &store, Se
         const long first = c * Store::kChunkRecords;
         measure_run_loops(mode, q, run, values);
         search_run(s, largest, first, values, run.count);
-        emit(first, values, run.count);
+        emit(first, values, run.count, s);
     }
 }
 

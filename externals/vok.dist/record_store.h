@@ -12,7 +12,7 @@
 //   more than a page has a page of its own. The first page starts small and
 //   doubles up to a whole page; the pages after it are whole from the start.
 //   Pages never move a value once placed except when the store is compacted.
-// - The records (where each one's values stand, their count and their sum
+// - The records (where each one's values stand, their count, their mean
 //   and norm) and the keys in chunks of kChunkRecords, so that the store
 //   grows without moving what it holds; the first chunk starts small and
 //   doubles, like the first page.
@@ -21,7 +21,7 @@
 //   kept in step with every value placed, until the store is cleared.
 // - The key index apart (key_index.h), from a key to its first record.
 //
-// New values for a record go where the old ones stood when they fit there;
+// New values for a record go where the old ones stood when they are no more;
 // otherwise they are placed at the end and the old place is left unused.
 // When more values stand unused than used, the store is compacted into
 // fresh pages in store order.
@@ -45,16 +45,16 @@
 
 namespace dist {
 
-// Where one record's values stand, and their statistics: sum and norm
+// Where one record's values stand, and their statistics: mean and norm
 // always describe the current values, so that a measure needs one pass over
 // the values of each record and nothing more.
+template <typename V>
 struct Record {
-    uint32_t page; // the page that holds the values
-    uint32_t at;   // where they begin in it
+    V *values;     // count values, in page; null when count is 0
+    uint32_t page; // the page that holds them
     int32_t count; // number of values, 0 or more
-    int32_t room;  // values the place can take: count or more
-    double sum;
-    double norm; // square root of the sum of the squares
+    double mean;   // the sum of the values over their count; 0 without values
+    double norm;   // square root of the sum of the squares
 };
 
 template <typename V>
@@ -68,7 +68,7 @@ struct Page {
 // A run of consecutive records of one chunk, as the measures walk them.
 template <typename V>
 struct RecordRun {
-    const Record *records;
+    const Record<V> *records;
     long count;
     const Page<V> *pages;
     bool logs; // whether every page has its logarithms
@@ -88,7 +88,7 @@ struct RecordStore {
     typedef typename Traits::Slot KeySlot;
 
     struct Chunk {
-        Record *records;
+        Record<V> *records;
         KeySlot *keys;
     };
 
@@ -107,24 +107,24 @@ struct RecordStore {
 
     // Reading, for i below size().
     long size() const { return records; }
-    const Record &record(long i) const {
+    const Record<V> &record(long i) const {
         return chunks[i / kChunkRecords].records[i % kChunkRecords];
     }
     Key key(long i) const {
         return Traits::unpack(chunks[i / kChunkRecords].keys[i % kChunkRecords]);
     }
     long count(long i) const { return record(i).count; }
-    double sum(long i) const { return record(i).sum; }
+    double mean(long i) const { return record(i).mean; }
     double norm(long i) const { return record(i).norm; }
     // The values of record i, null when it has none.
-    const V *values(long i) const {
-        const Record &r = record(i);
-        return r.count > 0 ? pages[r.page].values + r.at : nullptr;
-    }
+    const V *values(long i) const { return record(i).values; }
     // log10 |value| of each value of record i while the store keeps them.
     const double *logs(long i) const {
-        const Record &r = record(i);
-        return r.count > 0 && logs_kept ? pages[r.page].logs + r.at : nullptr;
+        const Record<V> &r = record(i);
+        return r.count > 0 && logs_kept ? logs_of(r, pages) : nullptr;
+    }
+    static const double *logs_of(const Record<V> &r, const Page<V> *pages) {
+        return pages[r.page].logs + (r.values - pages[r.page].values);
     }
 
     // The store in runs of consecutive records, for the measures.
@@ -149,10 +149,9 @@ struct RecordStore {
         if (!place(count, &page, &at)) {
             return false;
         }
-        Record &r = chunks[records / kChunkRecords].records[records % kChunkRecords];
+        Record<V> &r = chunks[records / kChunkRecords].records[records % kChunkRecords];
         r.page = page;
-        r.at = at;
-        r.room = (int32_t)count;
+        r.values = count > 0 ? pages[page].values + at : nullptr;
         write(r, count, read);
         chunks[records / kChunkRecords].keys[records % kChunkRecords] = Traits::pack(k);
         ++records;
@@ -167,15 +166,14 @@ struct RecordStore {
         if (count < 0 || count > kMaxCount) {
             return false;
         }
-        Record &r = chunks[i / kChunkRecords].records[i % kChunkRecords];
-        if (count > r.room) {
+        Record<V> &r = chunks[i / kChunkRecords].records[i % kChunkRecords];
+        if (count > r.count) {
             uint32_t page = 0, at = 0;
             if (!place(count, &page, &at)) {
                 return false;
             }
             r.page = page;
-            r.at = at;
-            r.room = (int32_t)count;
+            r.values = pages[page].values + at;
         }
         live -= (uint64_t)r.count;
         write(r, count, read);
@@ -225,11 +223,10 @@ struct RecordStore {
   private:
     // Values into a record's place, with their statistics.
     template <typename Read>
-    void write(Record &r, long count, Read read) {
+    void write(Record<V> &r, long count, Read read) {
         double s = 0.0, sq = 0.0;
         if (count > 0) {
-            Page<V> &pg = pages[r.page];
-            V *dst = pg.values + r.at;
+            V *dst = r.values;
             for (long j = 0; j < count; ++j) {
                 const V v = read(j);
                 dst[j] = v;
@@ -237,14 +234,17 @@ struct RecordStore {
                 sq += (double)v * (double)v;
             }
             if (logs_kept) {
-                double *l = pg.logs + r.at;
+                double *l = pages[r.page].logs + (dst - pages[r.page].values);
                 for (long j = 0; j < count; ++j) {
                     l[j] = std::log10(std::fabs((double)dst[j]));
                 }
             }
         }
         r.count = (int32_t)count;
-        r.sum = s;
+        if (count == 0) {
+            r.values = nullptr; // its place, if it had one, is left unused
+        }
+        r.mean = count > 0 ? s / (double)count : 0.0;
         r.norm = std::sqrt(sq);
         live += (uint64_t)count;
     }
@@ -259,7 +259,8 @@ struct RecordStore {
             Chunk &c = chunks[chunk_count - 1];
             const long wider =
                 last_chunk_room * 2 < kChunkRecords ? last_chunk_room * 2 : kChunkRecords;
-            Record *r = (Record *)Memory::resize(c.records, (size_t)wider * sizeof(Record));
+            Record<V> *r =
+                (Record<V> *)Memory::resize(c.records, (size_t)wider * sizeof(Record<V>));
             if (!r) {
                 return false;
             }
@@ -282,7 +283,7 @@ struct RecordStore {
             chunk_slots = slots;
         }
         const long room = chunk_count == 0 ? kFirstChunkRecords : kChunkRecords;
-        Record *r = (Record *)Memory::allocate((size_t)room * sizeof(Record));
+        Record<V> *r = (Record<V> *)Memory::allocate((size_t)room * sizeof(Record<V>));
         KeySlot *k = (KeySlot *)Memory::allocate((size_t)room * sizeof(KeySlot));
         if (!r || !k) {
             Memory::release(r);
@@ -335,24 +336,38 @@ struct RecordStore {
         return true;
     }
 
-    // The last page made wider, up to a whole page.
+    // The last page made wider, up to a whole page: its values (and their
+    // logarithms) move to a block of the new size, and the records that
+    // stand in it follow them.
     bool widen_last_page(uint32_t room) {
-        Page<V> &pg = pages[page_count - 1];
-        V *v = (V *)Memory::resize(pg.values, (size_t)room * sizeof(V));
+        const uint32_t last = page_count - 1;
+        Page<V> &pg = pages[last];
+        V *v = (V *)Memory::allocate((size_t)room * sizeof(V));
         if (!v) {
             return false;
         }
-        pg.values = v;
+        double *l = nullptr;
         if (logs_kept) {
-            double *l = (double *)Memory::resize(pg.logs, (size_t)room * sizeof(double));
-            if (!l) {
-                pg.room = room;
-                drop_logs();
-                return true;
+            l = (double *)Memory::allocate((size_t)room * sizeof(double));
+            if (l) {
+                std::memcpy(l, pg.logs, (size_t)pg.used * sizeof(double));
             }
-            pg.logs = l;
         }
+        std::memcpy(v, pg.values, (size_t)pg.used * sizeof(V));
+        for (long i = 0; i < records; ++i) {
+            Record<V> &r = chunks[i / kChunkRecords].records[i % kChunkRecords];
+            if (r.count > 0 && r.page == last) {
+                r.values = v + (r.values - pg.values);
+            }
+        }
+        Memory::release(pg.values);
+        Memory::release(pg.logs);
+        pg.values = v;
+        pg.logs = l;
         pg.room = room;
+        if (logs_kept && !l) {
+            drop_logs();
+        }
         return true;
     }
 
@@ -457,26 +472,23 @@ struct RecordStore {
         }
         p = 0;
         for (long i = 0; i < records; ++i) {
-            Record &r = chunks[i / kChunkRecords].records[i % kChunkRecords];
+            Record<V> &r = chunks[i / kChunkRecords].records[i % kChunkRecords];
             const uint32_t n = (uint32_t)r.count;
             if (n == 0) {
                 r.page = 0;
-                r.at = 0;
-                r.room = 0;
+                r.values = nullptr;
                 continue;
             }
             while (fresh[p].room - fresh[p].used < n) {
                 ++p;
             }
-            const Page<V> &from = pages[r.page];
             Page<V> &to = fresh[p];
-            std::memcpy(to.values + to.used, from.values + r.at, (size_t)n * sizeof(V));
+            std::memcpy(to.values + to.used, r.values, (size_t)n * sizeof(V));
             if (logs_kept) {
-                std::memcpy(to.logs + to.used, from.logs + r.at, (size_t)n * sizeof(double));
+                std::memcpy(to.logs + to.used, logs_of(r, pages), (size_t)n * sizeof(double));
             }
             r.page = p;
-            r.at = to.used;
-            r.room = (int32_t)n;
+            r.values = to.values + to.used;
             to.used += n;
         }
         for (uint32_t q = 0; q < page_count; ++q) {

@@ -45,7 +45,7 @@ t_symbol *_sym_vok_dist_kullback_liebler = nullptr;
 struct vok_dist_emit {
     t_atom *atoms; // null when none could be had
     long count;
-    void operator()(long first, const double *values, long n);
+    void operator()(long first, const double *values, long n, const dist::Search &search);
 };
 
 // The pass over the store compiled for the widest vector units of this
@@ -69,7 +69,7 @@ static void vok_dist_store_keyed(t_vok_dist *x, const t_atom *key, long count,
 static bool vok_dist_append_record(t_vok_dist *x, const t_atom *key, long count,
                                    const t_atom *values);
 static bool vok_dist_take_input(t_vok_dist *x, long argc, const t_atom *argv);
-static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n);
+static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n, bool in_range);
 static void vok_dist_match(t_vok_dist *x);
 static void vok_dist_attr_setter(t_class *c, const char *name, method setter);
 static void vok_dist_attr_default(t_class *c, const char *name, const char *text);
@@ -399,17 +399,12 @@ static bool vok_dist_take_input(t_vok_dist *x, long argc, const t_atom *argv) {
     return true;
 }
 
-// Float atoms of n values, as atom_setfloat makes them. A run whose values
-// all lie within the float's range (or are not numbers) needs no more than
-// a cast and two stores per atom, which the compiler keeps in vector
-// registers; a value beyond the range goes through atom_setfloat, which
-// rounds it as IEEE rounding does.
-static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n) {
-    int beyond = 0;
-    for (long j = 0; j < n; ++j) {
-        beyond |= (values[j] > FLT_MAX) | (values[j] < -FLT_MAX);
-    }
-    if (beyond) {
+// Float atoms of n values, as atom_setfloat makes them. Values that all lie
+// within the float's range (or are not numbers) need no more than a cast and
+// two stores per atom; otherwise every value goes through atom_setfloat,
+// which rounds one beyond the range as IEEE rounding does.
+static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n, bool in_range) {
+    if (!in_range) {
         for (long j = 0; j < n; ++j) {
             atom_setfloat(atoms + j, values[j]);
         }
@@ -424,9 +419,14 @@ static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n) {
     }
 }
 
-void vok_dist_emit::operator()(long first, const double *values, long n) {
+// The search so far has seen every number of the block: when its smallest
+// and largest lie within the float's range, so does every value.
+void vok_dist_emit::operator()(long first, const double *values, long n,
+                               const dist::Search &search) {
     if (atoms && first < count) {
-        vok_dist_float_atoms(atoms + first, values, count - first < n ? count - first : n);
+        const bool in_range = search.smallest >= -FLT_MAX && search.largest <= FLT_MAX;
+        vok_dist_float_atoms(atoms + first, values, count - first < n ? count - first : n,
+                             in_range);
     }
 }
 

@@ -255,7 +255,8 @@ class DistSweep {
                 sum += v[k];
                 sum_sq += v[k] * v[k];
             }
-            if (!same_double(st.sum((long)i), sum) ||
+            const double mean = v.empty() ? 0.0 : sum / (double)v.size();
+            if (!same_double(st.mean((long)i), mean) ||
                 !same_double(st.norm((long)i), std::sqrt(sum_sq))) {
                 return false;
             }

@@ -254,6 +254,28 @@ TEST_F(DistMatching, AValueThatIsNotANumberIsNeverTheClosest) {
     }
 }
 
+// A value beyond the float's range leaves as a float atom set to it does
+// (an infinity, from half a unit in the last place beyond the largest float
+// on), beside values that are cast as they are.
+TEST_F(DistMatching, AValueBeyondTheFloatRangeGoesOutAsAFloatAtomHoldsIt) {
+    ASSERT_NE(make("@quiet 1"), nullptr);
+    store("a 3e38; b 1; c -3e38");
+    rec.clear();
+    send(0, "-3e38");
+    ASSERT_EQ(rec.sent.size(), 2u);
+    const double big = (double)3e38f; // the stored and the input value, as float atoms
+    const double want[] = {2.0 * big, big + 1.0, 0.0};
+    ASSERT_EQ(rec.sent[0].atoms.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        t_atom expected;
+        atom_setfloat(&expected, want[i]);
+        EXPECT_EQ(rec.sent[0].atoms[i].a_type, A_FLOAT);
+        EXPECT_EQ(rec.sent[0].atoms[i].a_w.w_float, expected.a_w.w_float) << "value " << i;
+    }
+    EXPECT_TRUE(std::isinf(rec.sent[0].atoms[0].a_w.w_float));
+    EXPECT_EQ(rec.sent[1].sel, gensym("c"));
+}
+
 // More records than one message can carry (its count is short): the closest
 // key is still found among all records, the middle outlet sends the values
 // of the first 32,767 in store order, and the console says so once each time

@@ -129,7 +129,7 @@ TEST_F(DistMemory, AReplacementKeepsTheOldValuesWhenTheNewCannotBeHad) {
         EXPECT_EQ(keys(), "[2] keys 'a' 'b'");
         const t_vok_dist_store &st = dist()->store;
         EXPECT_EQ(st.count(0), 3);
-        EXPECT_EQ(st.sum(0), 6.0);
+        EXPECT_EQ(st.mean(0), 2.0);
         EXPECT_EQ(st.values(0)[2], 3.0f);
         EXPECT_EQ(distances("1 2 3")[0], 0.0);
     }

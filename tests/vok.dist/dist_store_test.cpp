@@ -201,7 +201,7 @@ TEST_F(DistStore, RecordStatisticsFollowTheirValues) {
         const t_vok_dist_store &st = dist()->store;
         ASSERT_EQ(st.size(), 1);
         EXPECT_EQ(st.count(0), c.count);
-        EXPECT_DOUBLE_EQ(st.sum(0), c.sum);
+        EXPECT_DOUBLE_EQ(st.mean(0), c.count > 0 ? c.sum / c.count : 0.0);
         EXPECT_DOUBLE_EQ(st.norm(0), std::sqrt(c.sum_sq));
     }
 }

@@ -40,7 +40,7 @@ using Store = dist::RecordStore<float, IntKey, IntKeyTraits, CountedMemory>;
 // What the pass hands over, kept whole.
 struct Collect {
     std::vector<double> *out;
-    void operator()(long first, const double *values, long n) {
+    void operator()(long first, const double *values, long n, const dist::Search &) {
         std::copy(values, values + n, out->begin() + first);
     }
 };

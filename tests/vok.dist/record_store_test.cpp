@@ -89,8 +89,9 @@ std::string difference(Store &s, const Model &m) {
             sum += v;
             sq += (double)v * v;
         }
-        if (s.sum(i) != sum || s.norm(i) != std::sqrt(sq)) {
-            return at + "sum or norm";
+        const double mean = r.values.empty() ? 0.0 : sum / (double)r.values.size();
+        if (s.mean(i) != mean || s.norm(i) != std::sqrt(sq)) {
+            return at + "mean or norm";
         }
         if (r.values.empty()) {
             if (s.values(i) != nullptr) {
