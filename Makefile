@@ -4,6 +4,7 @@
 #   make fuzz-smoke   build the fuzz harnesses with clang, run each for 30 s
 #   make fuzz FUZZ_SECONDS=N   run each for N s (default 600)
 #   make memcheck     the demo and the golden transcripts under valgrind memcheck
+#   make max-windows [MAX_SDK=DIR]   the externals for Max on Windows (mingw-w64)
 
 BUILD      ?= build
 TEST_BUILD ?= build-asan
@@ -16,6 +17,8 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_DEPS     = clang libclang-rt-dev
 MEMCHECK_DEPS = valgrind
+# The Windows externals and the checks against the Max SDK (make test runs them).
+MAX_WINDOWS_DEPS = g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
 
 .PHONY: all deps build demo test clean format fuzz-deps fuzz-build fuzz-smoke fuzz memcheck
 
@@ -34,6 +37,7 @@ demo: build
 	$(BUILD)/bin/vokhost examples/fund.vok
 
 test: deps
+	@sh tools/ensure-deps.sh $(MAX_WINDOWS_DEPS)
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	@# The fuzz smoke runs first, so that CTest's summary closes the output.
@@ -63,7 +67,7 @@ format:
 	find host externals vokhost tests bench fuzz tools -name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(MAX_WINDOWS_BUILD)
 
 # make bench: a Release build of its own with the benchmarks, which runs them
 # with the scipy peer and prints the table of ratios (bench/run_bench.py).
@@ -80,3 +84,23 @@ bench:
 	    -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target vok_bench
 	$(BENCH_PYTHON) bench/run_bench.py $(BENCH_BUILD) --python $(BENCH_PYTHON) $(BENCH_ARGS)
+
+# make max-windows: vok.dist.mxe64 and vok.fund.mxe64 in
+# build-max-windows/externals/, cross-compiled with mingw-w64 through the Max
+# SDK's own scripts (cmake/VokMaxSdk.cmake). MAX_SDK names the SDK checkout;
+# without it, one beside the project: ../max-sdk-base, then
+# ../shared/max-sdk-base.
+MAX_SDK_SCRIPT     = script/max-pretarget.cmake
+MAX_SDK           ?= $(patsubst %/$(MAX_SDK_SCRIPT),%,$(firstword \
+                         $(wildcard ../max-sdk-base/$(MAX_SDK_SCRIPT) ../shared/max-sdk-base/$(MAX_SDK_SCRIPT))))
+MAX_SDK_DIR        = $(abspath $(MAX_SDK))
+MAX_WINDOWS_BUILD ?= build-max-windows
+
+.PHONY: max-windows
+max-windows:
+	@sh tools/ensure-deps.sh cmake make $(MAX_WINDOWS_DEPS)
+	@if [ -z "$(MAX_SDK)" ] || [ ! -f "$(MAX_SDK_DIR)/$(MAX_SDK_SCRIPT)" ]; then \
+		echo "no Max SDK checkout: make max-windows MAX_SDK=DIR" >&2; exit 2; fi
+	cmake -S . -B $(MAX_WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DVOK_MAX_SDK=$(MAX_SDK_DIR)
+	cmake --build $(MAX_WINDOWS_BUILD) -j $(JOBS)

@@ -34,7 +34,7 @@ bool regular_file(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Loads the bundle at dir and runs its main; false (with a console error)
+// Loads the bundle at dir and runs its entry; false (with a console error)
 // when it cannot be loaded.
 bool load_bundle(const std::string &name, const std::string &dir) {
     std::string bundle = dir + "/" + name + ".mxo";
