@@ -2,6 +2,7 @@
 // for in, and the script to run.
 #include "patcher_file.hpp"
 #include "patcher_open.hpp"
+#include "refpage.hpp"
 #include "runner.hpp"
 
 #include <cerrno>
@@ -128,6 +129,13 @@ int main(int argc, char **argv) {
         std::string why;
         if (!option->apply(value, &why))
             return bad_usage(name + ": " + why);
+    }
+
+    if (refpage::asked()) {
+        if (have_script || !patcher.empty())
+            return bad_usage("--refpage takes no patcher and no script");
+        host::set_search_path(have_paths ? paths : own_externals());
+        return refpage::run();
     }
 
     // A patcher that cannot be read stops the run before anything loads.
