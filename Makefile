@@ -4,20 +4,22 @@
 #   make fuzz-smoke   build the fuzz harnesses with clang, run each for 30 s
 #   make fuzz FUZZ_SECONDS=N   run each for N s (default 600)
 #   make memcheck     the demo and the golden transcripts under valgrind memcheck
+#   make package      the Max package vok.descriptors/ and its zip, in build/max-package/
 
 BUILD      ?= build
 TEST_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build and the tests need.
-DEPS = cmake make g++ pkg-config libcairo2-dev libpng-dev libgtest-dev fonts-dejavu-core
+DEPS = cmake make g++ pkg-config libcairo2-dev libpng-dev libgtest-dev fonts-dejavu-core \
+       nlohmann-json3-dev libxml2-utils
 
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_DEPS     = clang libclang-rt-dev
 MEMCHECK_DEPS = valgrind
 
-.PHONY: all deps build demo test clean format fuzz-deps fuzz-build fuzz-smoke fuzz memcheck
+.PHONY: all deps build demo test clean format fuzz-deps fuzz-build fuzz-smoke fuzz memcheck package
 
 all: build
 
@@ -32,6 +34,15 @@ demo: build
 	$(BUILD)/bin/vokhost examples/demo.vok
 	$(BUILD)/bin/vokhost examples/dist.vok
 	$(BUILD)/bin/vokhost examples/fund.vok
+
+# The Max package: help patchers, reference pages generated from the classes,
+# examples, artwork, and the Windows externals when the cross-build left them
+# in MAX_WINDOWS_DIR.
+MAX_WINDOWS_DIR ?= build-max-windows
+
+package: build
+	cmake -S . -B $(BUILD) -DVOK_MAX_WINDOWS_DIR=$(abspath $(MAX_WINDOWS_DIR))
+	cmake --build $(BUILD) -j $(JOBS) --target max_package
 
 test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON
