@@ -531,8 +531,10 @@ int run() {
             std::fprintf(stderr, "vokhost: %s: %s\n", path.c_str(), e.c_str());
         return 1;
     }
-    std::filesystem::path out =
-        std::filesystem::path(out_dir.empty() ? "." : out_dir) / (refpage_class + ".maxref.xml");
+    std::filesystem::path dir = out_dir.empty() ? "." : out_dir;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::filesystem::path out = dir / (refpage_class + ".maxref.xml");
     std::ofstream file(out, std::ios::binary);
     file << xml;
     file.close();
