@@ -19,9 +19,13 @@ namespace refpage {
 
 namespace {
 
+// Text as XML holds it; control characters, which XML 1.0 cannot hold, become
+// spaces.
 std::string escape(const std::string &s) {
     std::string out;
     for (char c : s) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            c = ' ';
         switch (c) {
         case '&':
             out += "&amp;";
