@@ -9,22 +9,14 @@
 			"modernui" : 1
 		},
 		"classnamespace" : "box",
-		"rect" : [
-			100.0,
-			100.0,
-			640.0,
-			480.0
-		],
+		"rect" : [ 100.0, 100.0, 640.0, 480.0 ],
 		"bglocked" : 0,
 		"openinpresentation" : 0,
 		"default_fontsize" : 12.0,
 		"default_fontface" : 0,
 		"default_fontname" : "Arial",
 		"gridonopen" : 1,
-		"gridsize" : [
-			15.0,
-			15.0
-		],
+		"gridsize" : [ 15.0, 15.0 ],
 		"gridsnaponopen" : 1,
 		"objectsnaponopen" : 1,
 		"statusbarvisible" : 2,
@@ -45,12 +37,7 @@
 					"maxclass" : "comment",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						10.0,
-						10.0,
-						400.0,
-						30.0
-					],
+					"patching_rect" : [ 10.0, 10.0, 400.0, 30.0 ],
 					"text" : "vok.dist as a small classifier",
 					"fontsize" : 18.0,
 					"fontface" : 1
@@ -62,12 +49,7 @@
 					"maxclass" : "comment",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						10.0,
-						40.0,
-						600.0,
-						34.0
-					],
+					"patching_rect" : [ 10.0, 40.0, 600.0, 34.0 ],
 					"text" : "Three reference spectra are stored under their names; an incoming spectrum is matched against them. Click the messages from top to bottom."
 				}
 			},
@@ -77,15 +59,8 @@
 					"maxclass" : "message",
 					"numinlets" : 2,
 					"numoutlets" : 1,
-					"patching_rect" : [
-						300.0,
-						90.0,
-						163.0,
-						22.0
-					],
-					"outlettype" : [
-						""
-					],
+					"patching_rect" : [ 300.0, 90.0, 163.0, 22.0 ],
+					"outlettype" : [ "" ],
 					"text" : "flute 1 0.1 0.05 0.02"
 				}
 			},
@@ -95,15 +70,8 @@
 					"maxclass" : "message",
 					"numinlets" : 2,
 					"numoutlets" : 1,
-					"patching_rect" : [
-						300.0,
-						120.0,
-						184.0,
-						22.0
-					],
-					"outlettype" : [
-						""
-					],
+					"patching_rect" : [ 300.0, 120.0, 184.0, 22.0 ],
+					"outlettype" : [ "" ],
 					"text" : "clarinet 1 0.05 0.6 0.05"
 				}
 			},
@@ -113,15 +81,8 @@
 					"maxclass" : "message",
 					"numinlets" : 2,
 					"numoutlets" : 1,
-					"patching_rect" : [
-						300.0,
-						150.0,
-						163.0,
-						22.0
-					],
-					"outlettype" : [
-						""
-					],
+					"patching_rect" : [ 300.0, 150.0, 163.0, 22.0 ],
+					"outlettype" : [ "" ],
 					"text" : "trumpet 1 0.8 0.7 0.6"
 				}
 			},
@@ -131,12 +92,7 @@
 					"maxclass" : "comment",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						10.0,
-						90.0,
-						280.0,
-						20.0
-					],
+					"patching_rect" : [ 10.0, 90.0, 280.0, 20.0 ],
 					"text" : "the references, at the right inlet"
 				}
 			},
@@ -146,15 +102,8 @@
 					"maxclass" : "message",
 					"numinlets" : 2,
 					"numoutlets" : 1,
-					"patching_rect" : [
-						20.0,
-						190.0,
-						121.0,
-						22.0
-					],
-					"outlettype" : [
-						""
-					],
+					"patching_rect" : [ 20.0, 190.0, 121.0, 22.0 ],
+					"outlettype" : [ "" ],
 					"text" : "0.9 0.7 0.7 0.5"
 				}
 			},
@@ -164,12 +113,7 @@
 					"maxclass" : "comment",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						300.0,
-						190.0,
-						320.0,
-						20.0
-					],
+					"patching_rect" : [ 300.0, 190.0, 320.0, 20.0 ],
 					"text" : "a bright spectrum: the trumpet"
 				}
 			},
@@ -179,15 +123,8 @@
 					"maxclass" : "message",
 					"numinlets" : 2,
 					"numoutlets" : 1,
-					"patching_rect" : [
-						20.0,
-						220.0,
-						107.0,
-						22.0
-					],
-					"outlettype" : [
-						""
-					],
+					"patching_rect" : [ 20.0, 220.0, 107.0, 22.0 ],
+					"outlettype" : [ "" ],
 					"text" : "1 0.1 0.5 0.1"
 				}
 			},
@@ -197,12 +134,7 @@
 					"maxclass" : "comment",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						300.0,
-						220.0,
-						320.0,
-						20.0
-					],
+					"patching_rect" : [ 300.0, 220.0, 320.0, 20.0 ],
 					"text" : "odd harmonics strong: the clarinet"
 				}
 			},
@@ -212,15 +144,8 @@
 					"maxclass" : "message",
 					"numinlets" : 2,
 					"numoutlets" : 1,
-					"patching_rect" : [
-						20.0,
-						250.0,
-						233.0,
-						22.0
-					],
-					"outlettype" : [
-						""
-					],
+					"patching_rect" : [ 20.0, 250.0, 233.0, 22.0 ],
+					"outlettype" : [ "" ],
 					"text" : "mode euclidian, 0.9 0.7 0.7 0.5"
 				}
 			},
@@ -230,12 +155,7 @@
 					"maxclass" : "comment",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						300.0,
-						250.0,
-						320.0,
-						20.0
-					],
+					"patching_rect" : [ 300.0, 250.0, 320.0, 20.0 ],
 					"text" : "by distance, smaller is closer: still the trumpet"
 				}
 			},
@@ -245,15 +165,8 @@
 					"maxclass" : "message",
 					"numinlets" : 2,
 					"numoutlets" : 1,
-					"patching_rect" : [
-						20.0,
-						280.0,
-						65.0,
-						22.0
-					],
-					"outlettype" : [
-						""
-					],
+					"patching_rect" : [ 20.0, 280.0, 65.0, 22.0 ],
+					"outlettype" : [ "" ],
 					"text" : "getkeys"
 				}
 			},
@@ -263,12 +176,7 @@
 					"maxclass" : "comment",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						300.0,
-						280.0,
-						320.0,
-						20.0
-					],
+					"patching_rect" : [ 300.0, 280.0, 320.0, 20.0 ],
 					"text" : "the names stored"
 				}
 			},
@@ -278,17 +186,8 @@
 					"maxclass" : "newobj",
 					"numinlets" : 2,
 					"numoutlets" : 3,
-					"patching_rect" : [
-						20.0,
-						320.0,
-						400.0,
-						22.0
-					],
-					"outlettype" : [
-						"",
-						"",
-						""
-					],
+					"patching_rect" : [ 20.0, 320.0, 400.0, 22.0 ],
+					"outlettype" : [ "", "", "" ],
 					"text" : "vok.dist @mode cosine @quiet 1"
 				}
 			},
@@ -298,12 +197,7 @@
 					"maxclass" : "newobj",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						20.0,
-						370.0,
-						93.0,
-						22.0
-					],
+					"patching_rect" : [ 20.0, 370.0, 93.0, 22.0 ],
 					"text" : "print match"
 				}
 			},
@@ -313,12 +207,7 @@
 					"maxclass" : "newobj",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						200.0,
-						370.0,
-						114.0,
-						22.0
-					],
+					"patching_rect" : [ 200.0, 370.0, 114.0, 22.0 ],
 					"text" : "print measures"
 				}
 			},
@@ -328,12 +217,7 @@
 					"maxclass" : "newobj",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						380.0,
-						370.0,
-						93.0,
-						22.0
-					],
+					"patching_rect" : [ 380.0, 370.0, 93.0, 22.0 ],
 					"text" : "print names"
 				}
 			}
@@ -341,122 +225,62 @@
 		"lines" : [
 			{
 				"patchline" : {
-					"source" : [
-						"obj-3",
-						0
-					],
-					"destination" : [
-						"obj-15",
-						1
-					]
+					"source" : [ "obj-3", 0 ],
+					"destination" : [ "obj-15", 1 ]
 				}
 			},
 			{
 				"patchline" : {
-					"source" : [
-						"obj-4",
-						0
-					],
-					"destination" : [
-						"obj-15",
-						1
-					]
+					"source" : [ "obj-4", 0 ],
+					"destination" : [ "obj-15", 1 ]
 				}
 			},
 			{
 				"patchline" : {
-					"source" : [
-						"obj-5",
-						0
-					],
-					"destination" : [
-						"obj-15",
-						1
-					]
+					"source" : [ "obj-5", 0 ],
+					"destination" : [ "obj-15", 1 ]
 				}
 			},
 			{
 				"patchline" : {
-					"source" : [
-						"obj-7",
-						0
-					],
-					"destination" : [
-						"obj-15",
-						0
-					]
+					"source" : [ "obj-7", 0 ],
+					"destination" : [ "obj-15", 0 ]
 				}
 			},
 			{
 				"patchline" : {
-					"source" : [
-						"obj-9",
-						0
-					],
-					"destination" : [
-						"obj-15",
-						0
-					]
+					"source" : [ "obj-9", 0 ],
+					"destination" : [ "obj-15", 0 ]
 				}
 			},
 			{
 				"patchline" : {
-					"source" : [
-						"obj-11",
-						0
-					],
-					"destination" : [
-						"obj-15",
-						0
-					]
+					"source" : [ "obj-11", 0 ],
+					"destination" : [ "obj-15", 0 ]
 				}
 			},
 			{
 				"patchline" : {
-					"source" : [
-						"obj-13",
-						0
-					],
-					"destination" : [
-						"obj-15",
-						0
-					]
+					"source" : [ "obj-13", 0 ],
+					"destination" : [ "obj-15", 0 ]
 				}
 			},
 			{
 				"patchline" : {
-					"source" : [
-						"obj-15",
-						0
-					],
-					"destination" : [
-						"obj-16",
-						0
-					]
+					"source" : [ "obj-15", 0 ],
+					"destination" : [ "obj-16", 0 ]
 				}
 			},
 			{
 				"patchline" : {
-					"source" : [
-						"obj-15",
-						1
-					],
-					"destination" : [
-						"obj-17",
-						0
-					]
+					"source" : [ "obj-15", 1 ],
+					"destination" : [ "obj-17", 0 ]
 				}
 			},
 			{
 				"patchline" : {
-					"source" : [
-						"obj-15",
-						2
-					],
-					"destination" : [
-						"obj-18",
-						0
-					]
+					"source" : [ "obj-15", 2 ],
+					"destination" : [ "obj-18", 0 ]
 				}
 			}
 		]

@@ -9,22 +9,14 @@
 			"modernui" : 1
 		},
 		"classnamespace" : "box",
-		"rect" : [
-			100.0,
-			100.0,
-			720.0,
-			660.0
-		],
+		"rect" : [ 100.0, 100.0, 720.0, 660.0 ],
 		"bglocked" : 0,
 		"openinpresentation" : 0,
 		"default_fontsize" : 12.0,
 		"default_fontface" : 0,
 		"default_fontname" : "Arial",
 		"gridonopen" : 1,
-		"gridsize" : [
-			15.0,
-			15.0
-		],
+		"gridsize" : [ 15.0, 15.0 ],
 		"gridsnaponopen" : 1,
 		"objectsnaponopen" : 1,
 		"statusbarvisible" : 2,
@@ -45,12 +37,7 @@
 					"maxclass" : "comment",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						10.0,
-						10.0,
-						400.0,
-						40.0
-					],
+					"patching_rect" : [ 10.0, 10.0, 400.0, 40.0 ],
 					"text" : "vok.dist",
 					"fontsize" : 28.0,
 					"fontface" : 1
@@ -62,12 +49,7 @@
 					"maxclass" : "comment",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						10.0,
-						52.0,
-						600.0,
-						22.0
-					],
+					"patching_rect" : [ 10.0, 52.0, 600.0, 22.0 ],
 					"text" : "Compare a list with stored keyed lists",
 					"fontsize" : 14.0
 				}
@@ -78,12 +60,7 @@
 					"maxclass" : "newobj",
 					"numinlets" : 0,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						10.0,
-						90.0,
-						95.0,
-						22.0
-					],
+					"patching_rect" : [ 10.0, 90.0, 95.0, 22.0 ],
 					"text" : "p basic",
 					"patcher" : {
 						"fileversion" : 1,
@@ -95,22 +72,14 @@
 							"modernui" : 1
 						},
 						"classnamespace" : "box",
-						"rect" : [
-							0.0,
-							26.0,
-							720.0,
-							600.0
-						],
+						"rect" : [ 0.0, 26.0, 720.0, 600.0 ],
 						"bglocked" : 0,
 						"openinpresentation" : 0,
 						"default_fontsize" : 12.0,
 						"default_fontface" : 0,
 						"default_fontname" : "Arial",
 						"gridonopen" : 1,
-						"gridsize" : [
-							15.0,
-							15.0
-						],
+						"gridsize" : [ 15.0, 15.0 ],
 						"gridsnaponopen" : 1,
 						"objectsnaponopen" : 1,
 						"statusbarvisible" : 2,
@@ -131,12 +100,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										10.0,
-										400.0,
-										40.0
-									],
+									"patching_rect" : [ 10.0, 10.0, 400.0, 40.0 ],
 									"text" : "vok.dist",
 									"fontsize" : 28.0,
 									"fontface" : 1
@@ -148,12 +112,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										52.0,
-										600.0,
-										22.0
-									],
+									"patching_rect" : [ 10.0, 52.0, 600.0, 22.0 ],
 									"text" : "Compare a list with stored keyed lists",
 									"fontsize" : 14.0
 								}
@@ -164,12 +123,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										90.0,
-										620.0,
-										34.0
-									],
+									"patching_rect" : [ 10.0, 90.0, 620.0, 34.0 ],
 									"text" : "1. Store reference lists at the right inlet, each under its key: here the amplitudes of the first four harmonics of three instruments."
 								}
 							},
@@ -179,15 +133,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										330.0,
-										130.0,
-										163.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 330.0, 130.0, 163.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "flute 1 0.1 0.05 0.02"
 								}
 							},
@@ -197,15 +144,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										330.0,
-										160.0,
-										184.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 330.0, 160.0, 184.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "clarinet 1 0.05 0.6 0.05"
 								}
 							},
@@ -215,15 +155,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										330.0,
-										190.0,
-										163.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 330.0, 190.0, 163.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "trumpet 1 0.8 0.7 0.6"
 								}
 							},
@@ -233,12 +166,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										230.0,
-										620.0,
-										34.0
-									],
+									"patching_rect" : [ 10.0, 230.0, 620.0, 34.0 ],
 									"text" : "2. Compare a spectrum with them: the cosine of each pair leaves the middle outlet, the name of the closest the left."
 								}
 							},
@@ -248,15 +176,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										270.0,
-										121.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 270.0, 121.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "0.9 0.7 0.7 0.5"
 								}
 							},
@@ -266,12 +187,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										150.0,
-										270.0,
-										300.0,
-										20.0
-									],
+									"patching_rect" : [ 150.0, 270.0, 300.0, 20.0 ],
 									"text" : "a bright spectrum: the trumpet (0.998)"
 								}
 							},
@@ -281,15 +197,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										300.0,
-										107.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 300.0, 107.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "1 0.1 0.5 0.1"
 								}
 							},
@@ -299,12 +208,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										150.0,
-										300.0,
-										300.0,
-										20.0
-									],
+									"patching_rect" : [ 150.0, 300.0, 300.0, 20.0 ],
 									"text" : "strong odd harmonics: the clarinet (0.995)"
 								}
 							},
@@ -314,17 +218,8 @@
 									"maxclass" : "newobj",
 									"numinlets" : 2,
 									"numoutlets" : 3,
-									"patching_rect" : [
-										20.0,
-										350.0,
-										420.0,
-										22.0
-									],
-									"outlettype" : [
-										"",
-										"",
-										""
-									],
+									"patching_rect" : [ 20.0, 350.0, 420.0, 22.0 ],
+									"outlettype" : [ "", "", "" ],
 									"text" : "vok.dist @mode cosine"
 								}
 							},
@@ -334,12 +229,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										400.0,
-										79.0,
-										22.0
-									],
+									"patching_rect" : [ 20.0, 400.0, 79.0, 22.0 ],
 									"text" : "print key"
 								}
 							},
@@ -349,12 +239,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										200.0,
-										400.0,
-										100.0,
-										22.0
-									],
+									"patching_rect" : [ 200.0, 400.0, 100.0, 22.0 ],
 									"text" : "print values"
 								}
 							},
@@ -364,12 +249,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										380.0,
-										400.0,
-										107.0,
-										22.0
-									],
+									"patching_rect" : [ 380.0, 400.0, 107.0, 22.0 ],
 									"text" : "print dumpout"
 								}
 							},
@@ -379,12 +259,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										428.0,
-										170.0,
-										48.0
-									],
+									"patching_rect" : [ 20.0, 428.0, 170.0, 48.0 ],
 									"text" : "left: the key of the closest stored list"
 								}
 							},
@@ -394,12 +269,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										200.0,
-										428.0,
-										170.0,
-										62.0
-									],
+									"patching_rect" : [ 200.0, 428.0, 170.0, 62.0 ],
 									"text" : "middle: the measure for every stored list, in the order they were stored"
 								}
 							},
@@ -409,12 +279,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										380.0,
-										428.0,
-										170.0,
-										48.0
-									],
+									"patching_rect" : [ 380.0, 428.0, 170.0, 48.0 ],
 									"text" : "right: \"keys\" and the stored keys, after each new key"
 								}
 							},
@@ -424,12 +289,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										520.0,
-										400.0,
-										20.0
-									],
+									"patching_rect" : [ 10.0, 520.0, 400.0, 20.0 ],
 									"text" : "Double-click vok.dist to open the splash window again."
 								}
 							}
@@ -437,98 +297,50 @@
 						"lines" : [
 							{
 								"patchline" : {
-									"source" : [
-										"obj-4",
-										0
-									],
-									"destination" : [
-										"obj-12",
-										1
-									]
+									"source" : [ "obj-4", 0 ],
+									"destination" : [ "obj-12", 1 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-5",
-										0
-									],
-									"destination" : [
-										"obj-12",
-										1
-									]
+									"source" : [ "obj-5", 0 ],
+									"destination" : [ "obj-12", 1 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-6",
-										0
-									],
-									"destination" : [
-										"obj-12",
-										1
-									]
+									"source" : [ "obj-6", 0 ],
+									"destination" : [ "obj-12", 1 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-8",
-										0
-									],
-									"destination" : [
-										"obj-12",
-										0
-									]
+									"source" : [ "obj-8", 0 ],
+									"destination" : [ "obj-12", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-10",
-										0
-									],
-									"destination" : [
-										"obj-12",
-										0
-									]
+									"source" : [ "obj-10", 0 ],
+									"destination" : [ "obj-12", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-12",
-										0
-									],
-									"destination" : [
-										"obj-13",
-										0
-									]
+									"source" : [ "obj-12", 0 ],
+									"destination" : [ "obj-13", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-12",
-										1
-									],
-									"destination" : [
-										"obj-14",
-										0
-									]
+									"source" : [ "obj-12", 1 ],
+									"destination" : [ "obj-14", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-12",
-										2
-									],
-									"destination" : [
-										"obj-15",
-										0
-									]
+									"source" : [ "obj-12", 2 ],
+									"destination" : [ "obj-15", 0 ]
 								}
 							}
 						]
@@ -542,12 +354,7 @@
 					"maxclass" : "newobj",
 					"numinlets" : 0,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						110.0,
-						90.0,
-						130.0,
-						22.0
-					],
+					"patching_rect" : [ 110.0, 90.0, 130.0, 22.0 ],
 					"text" : "p attributes",
 					"patcher" : {
 						"fileversion" : 1,
@@ -559,22 +366,14 @@
 							"modernui" : 1
 						},
 						"classnamespace" : "box",
-						"rect" : [
-							0.0,
-							26.0,
-							720.0,
-							600.0
-						],
+						"rect" : [ 0.0, 26.0, 720.0, 600.0 ],
 						"bglocked" : 0,
 						"openinpresentation" : 0,
 						"default_fontsize" : 12.0,
 						"default_fontface" : 0,
 						"default_fontname" : "Arial",
 						"gridonopen" : 1,
-						"gridsize" : [
-							15.0,
-							15.0
-						],
+						"gridsize" : [ 15.0, 15.0 ],
 						"gridsnaponopen" : 1,
 						"objectsnaponopen" : 1,
 						"statusbarvisible" : 2,
@@ -595,12 +394,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										10.0,
-										300.0,
-										30.0
-									],
+									"patching_rect" : [ 10.0, 10.0, 300.0, 30.0 ],
 									"text" : "Attributes",
 									"fontsize" : 20.0,
 									"fontface" : 1
@@ -612,12 +406,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										45.0,
-										620.0,
-										20.0
-									],
+									"patching_rect" : [ 10.0, 45.0, 620.0, 20.0 ],
 									"text" : "Two lists stored, then each mode compares 1 2 3 (or 3 2 1) with them."
 								}
 							},
@@ -627,15 +416,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										330.0,
-										75.0,
-										65.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 330.0, 75.0, 65.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "a 1 2 3"
 								}
 							},
@@ -645,15 +427,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										430.0,
-										75.0,
-										65.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 430.0, 75.0, 65.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "b 3 2 1"
 								}
 							},
@@ -663,12 +438,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										110.0,
-										400.0,
-										20.0
-									],
+									"patching_rect" : [ 10.0, 110.0, 400.0, 20.0 ],
 									"text" : "mode: the measure, by name or by number 0 to 4",
 									"fontface" : 1
 								}
@@ -679,15 +449,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										140.0,
-										163.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 140.0, 163.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "mode euclidian, 1 2 3"
 								}
 							},
@@ -697,12 +460,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										260.0,
-										140.0,
-										380.0,
-										20.0
-									],
+									"patching_rect" : [ 260.0, 140.0, 380.0, 20.0 ],
 									"text" : "distances a 0, b 2.83: a is the closest"
 								}
 							},
@@ -712,15 +470,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										170.0,
-										163.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 170.0, 163.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "mode minkowsky, 1 2 3"
 								}
 							},
@@ -730,12 +481,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										260.0,
-										170.0,
-										380.0,
-										20.0
-									],
+									"patching_rect" : [ 260.0, 170.0, 380.0, 20.0 ],
 									"text" : "order 2, the default, is the Euclidian distance again"
 								}
 							},
@@ -745,15 +491,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										200.0,
-										114.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 200.0, 114.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "order 1, 1 2 3"
 								}
 							},
@@ -763,12 +502,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										260.0,
-										200.0,
-										380.0,
-										20.0
-									],
+									"patching_rect" : [ 260.0, 200.0, 380.0, 20.0 ],
 									"text" : "order 1 sums the differences: b 4"
 								}
 							},
@@ -778,15 +512,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										230.0,
-										114.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 230.0, 114.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "order 3, 1 2 3"
 								}
 							},
@@ -796,12 +523,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										260.0,
-										230.0,
-										380.0,
-										20.0
-									],
+									"patching_rect" : [ 260.0, 230.0, 380.0, 20.0 ],
 									"text" : "order 3: b is the cube root of 16, 2.52"
 								}
 							},
@@ -811,15 +533,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										260.0,
-										142.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 260.0, 142.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "mode cosine, 1 2 3"
 								}
 							},
@@ -829,12 +544,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										260.0,
-										260.0,
-										380.0,
-										20.0
-									],
+									"patching_rect" : [ 260.0, 260.0, 380.0, 20.0 ],
 									"text" : "similarities a 1, b 0.71: the largest is the closest"
 								}
 							},
@@ -844,15 +554,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										290.0,
-										170.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 290.0, 170.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "mode covariance, 1 2 3"
 								}
 							},
@@ -862,12 +565,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										260.0,
-										290.0,
-										380.0,
-										20.0
-									],
+									"patching_rect" : [ 260.0, 290.0, 380.0, 20.0 ],
 									"text" : "a 1, b -1 (over the two lists stored)"
 								}
 							},
@@ -877,15 +575,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										320.0,
-										212.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 320.0, 212.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "mode kullback-liebler, 3 2 1"
 								}
 							},
@@ -895,12 +586,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										260.0,
-										320.0,
-										380.0,
-										20.0
-									],
+									"patching_rect" : [ 260.0, 320.0, 380.0, 20.0 ],
 									"text" : "divergences a 0.95, b 0: b is the closest"
 								}
 							},
@@ -910,15 +596,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										350.0,
-										107.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 350.0, 107.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "mode 2, 3 2 1"
 								}
 							},
@@ -928,12 +607,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										260.0,
-										350.0,
-										380.0,
-										20.0
-									],
+									"patching_rect" : [ 260.0, 350.0, 380.0, 20.0 ],
 									"text" : "2 is cosine: a 0.71, b 1"
 								}
 							},
@@ -943,15 +617,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										380.0,
-										114.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 380.0, 114.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "mode chebyshev"
 								}
 							},
@@ -961,12 +628,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										260.0,
-										380.0,
-										380.0,
-										20.0
-									],
+									"patching_rect" : [ 260.0, 380.0, 380.0, 20.0 ],
 									"text" : "an unknown name is refused, and the mode stays"
 								}
 							},
@@ -976,12 +638,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										420.0,
-										620.0,
-										20.0
-									],
+									"patching_rect" : [ 10.0, 420.0, 620.0, 20.0 ],
 									"text" : "append: every keyed list makes a new entry; quiet: no key list after storing",
 									"fontface" : 1
 								}
@@ -992,15 +649,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										330.0,
-										450.0,
-										135.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 330.0, 450.0, 135.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "append 1, a 7 8 9"
 								}
 							},
@@ -1010,12 +660,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										450.0,
-										300.0,
-										20.0
-									],
+									"patching_rect" : [ 20.0, 450.0, 300.0, 20.0 ],
 									"text" : "a second a: the keys are a b a"
 								}
 							},
@@ -1025,15 +670,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										330.0,
-										480.0,
-										135.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 330.0, 480.0, 135.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "append 0, a 0 0 0"
 								}
 							},
@@ -1043,12 +681,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										480.0,
-										300.0,
-										20.0
-									],
+									"patching_rect" : [ 20.0, 480.0, 300.0, 20.0 ],
 									"text" : "append off: the first a takes 0 0 0; no key list"
 								}
 							},
@@ -1058,15 +691,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										330.0,
-										510.0,
-										128.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 330.0, 510.0, 128.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "quiet 1, c 1 1 1"
 								}
 							},
@@ -1076,12 +702,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										510.0,
-										300.0,
-										20.0
-									],
+									"patching_rect" : [ 20.0, 510.0, 300.0, 20.0 ],
 									"text" : "quiet: c is stored, and no key list leaves"
 								}
 							},
@@ -1091,15 +712,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										330.0,
-										540.0,
-										128.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 330.0, 540.0, 128.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "quiet 0, getkeys"
 								}
 							},
@@ -1109,12 +723,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										540.0,
-										300.0,
-										20.0
-									],
+									"patching_rect" : [ 20.0, 540.0, 300.0, 20.0 ],
 									"text" : "the keys: a b a c"
 								}
 							},
@@ -1124,17 +733,8 @@
 									"maxclass" : "newobj",
 									"numinlets" : 2,
 									"numoutlets" : 3,
-									"patching_rect" : [
-										20.0,
-										590.0,
-										420.0,
-										22.0
-									],
-									"outlettype" : [
-										"",
-										"",
-										""
-									],
+									"patching_rect" : [ 20.0, 590.0, 420.0, 22.0 ],
+									"outlettype" : [ "", "", "" ],
 									"text" : "vok.dist"
 								}
 							},
@@ -1144,12 +744,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										640.0,
-										79.0,
-										22.0
-									],
+									"patching_rect" : [ 20.0, 640.0, 79.0, 22.0 ],
 									"text" : "print key"
 								}
 							},
@@ -1159,12 +754,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										200.0,
-										640.0,
-										100.0,
-										22.0
-									],
+									"patching_rect" : [ 200.0, 640.0, 100.0, 22.0 ],
 									"text" : "print values"
 								}
 							},
@@ -1174,12 +764,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										380.0,
-										640.0,
-										107.0,
-										22.0
-									],
+									"patching_rect" : [ 380.0, 640.0, 107.0, 22.0 ],
 									"text" : "print dumpout"
 								}
 							},
@@ -1189,12 +774,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										668.0,
-										170.0,
-										48.0
-									],
+									"patching_rect" : [ 20.0, 668.0, 170.0, 48.0 ],
 									"text" : "left: the key of the closest stored list"
 								}
 							},
@@ -1204,12 +784,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										200.0,
-										668.0,
-										170.0,
-										62.0
-									],
+									"patching_rect" : [ 200.0, 668.0, 170.0, 62.0 ],
 									"text" : "middle: the measure for every stored list, in the order they were stored"
 								}
 							},
@@ -1219,12 +794,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										380.0,
-										668.0,
-										170.0,
-										48.0
-									],
+									"patching_rect" : [ 380.0, 668.0, 170.0, 48.0 ],
 									"text" : "right: \"keys\" and the stored keys, after each new key"
 								}
 							}
@@ -1232,218 +802,110 @@
 						"lines" : [
 							{
 								"patchline" : {
-									"source" : [
-										"obj-3",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										1
-									]
+									"source" : [ "obj-3", 0 ],
+									"destination" : [ "obj-33", 1 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-4",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										1
-									]
+									"source" : [ "obj-4", 0 ],
+									"destination" : [ "obj-33", 1 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-25",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										1
-									]
+									"source" : [ "obj-25", 0 ],
+									"destination" : [ "obj-33", 1 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-27",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										1
-									]
+									"source" : [ "obj-27", 0 ],
+									"destination" : [ "obj-33", 1 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-29",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										1
-									]
+									"source" : [ "obj-29", 0 ],
+									"destination" : [ "obj-33", 1 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-31",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										1
-									]
+									"source" : [ "obj-31", 0 ],
+									"destination" : [ "obj-33", 1 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-6",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										0
-									]
+									"source" : [ "obj-6", 0 ],
+									"destination" : [ "obj-33", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-8",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										0
-									]
+									"source" : [ "obj-8", 0 ],
+									"destination" : [ "obj-33", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-10",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										0
-									]
+									"source" : [ "obj-10", 0 ],
+									"destination" : [ "obj-33", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-12",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										0
-									]
+									"source" : [ "obj-12", 0 ],
+									"destination" : [ "obj-33", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-14",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										0
-									]
+									"source" : [ "obj-14", 0 ],
+									"destination" : [ "obj-33", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-16",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										0
-									]
+									"source" : [ "obj-16", 0 ],
+									"destination" : [ "obj-33", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-18",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										0
-									]
+									"source" : [ "obj-18", 0 ],
+									"destination" : [ "obj-33", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-20",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										0
-									]
+									"source" : [ "obj-20", 0 ],
+									"destination" : [ "obj-33", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-22",
-										0
-									],
-									"destination" : [
-										"obj-33",
-										0
-									]
+									"source" : [ "obj-22", 0 ],
+									"destination" : [ "obj-33", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-33",
-										0
-									],
-									"destination" : [
-										"obj-34",
-										0
-									]
+									"source" : [ "obj-33", 0 ],
+									"destination" : [ "obj-34", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-33",
-										1
-									],
-									"destination" : [
-										"obj-35",
-										0
-									]
+									"source" : [ "obj-33", 1 ],
+									"destination" : [ "obj-35", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-33",
-										2
-									],
-									"destination" : [
-										"obj-36",
-										0
-									]
+									"source" : [ "obj-33", 2 ],
+									"destination" : [ "obj-36", 0 ]
 								}
 							}
 						]
@@ -1457,12 +919,7 @@
 					"maxclass" : "newobj",
 					"numinlets" : 0,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						250.0,
-						90.0,
-						116.0,
-						22.0
-					],
+					"patching_rect" : [ 250.0, 90.0, 116.0, 22.0 ],
 					"text" : "p messages",
 					"patcher" : {
 						"fileversion" : 1,
@@ -1474,22 +931,14 @@
 							"modernui" : 1
 						},
 						"classnamespace" : "box",
-						"rect" : [
-							0.0,
-							26.0,
-							720.0,
-							600.0
-						],
+						"rect" : [ 0.0, 26.0, 720.0, 600.0 ],
 						"bglocked" : 0,
 						"openinpresentation" : 0,
 						"default_fontsize" : 12.0,
 						"default_fontface" : 0,
 						"default_fontname" : "Arial",
 						"gridonopen" : 1,
-						"gridsize" : [
-							15.0,
-							15.0
-						],
+						"gridsize" : [ 15.0, 15.0 ],
 						"gridsnaponopen" : 1,
 						"objectsnaponopen" : 1,
 						"statusbarvisible" : 2,
@@ -1510,12 +959,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										10.0,
-										300.0,
-										30.0
-									],
+									"patching_rect" : [ 10.0, 10.0, 300.0, 30.0 ],
 									"text" : "Messages",
 									"fontsize" : 20.0,
 									"fontface" : 1
@@ -1527,12 +971,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										45.0,
-										620.0,
-										34.0
-									],
+									"patching_rect" : [ 10.0, 45.0, 620.0, 34.0 ],
 									"text" : "At the right inlet: keyed lists. A message's selector is its key (anything); a list's first number is an int key (list)."
 								}
 							},
@@ -1542,15 +981,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										330.0,
-										90.0,
-										65.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 330.0, 90.0, 65.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "a 1 2 3"
 								}
 							},
@@ -1560,12 +992,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										90.0,
-										300.0,
-										20.0
-									],
+									"patching_rect" : [ 20.0, 90.0, 300.0, 20.0 ],
 									"text" : "the key a (a symbol), values 1 2 3"
 								}
 							},
@@ -1575,15 +1002,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										330.0,
-										120.0,
-										65.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 330.0, 120.0, 65.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "5 4 5 6"
 								}
 							},
@@ -1593,12 +1013,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										120.0,
-										300.0,
-										20.0
-									],
+									"patching_rect" : [ 20.0, 120.0, 300.0, 20.0 ],
 									"text" : "the key 5 (an int), values 4 5 6"
 								}
 							},
@@ -1608,15 +1023,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										330.0,
-										150.0,
-										65.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 330.0, 150.0, 65.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "2.5 1 2"
 								}
 							},
@@ -1626,12 +1034,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										150.0,
-										300.0,
-										20.0
-									],
+									"patching_rect" : [ 20.0, 150.0, 300.0, 20.0 ],
 									"text" : "a float is no key: refused"
 								}
 							},
@@ -1641,12 +1044,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										190.0,
-										300.0,
-										20.0
-									],
+									"patching_rect" : [ 10.0, 190.0, 300.0, 20.0 ],
 									"text" : "At either inlet:",
 									"fontface" : 1
 								}
@@ -1657,15 +1055,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										220.0,
-										65.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 220.0, 65.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "getkeys"
 								}
 							},
@@ -1675,12 +1066,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										150.0,
-										220.0,
-										400.0,
-										20.0
-									],
+									"patching_rect" : [ 150.0, 220.0, 400.0, 20.0 ],
 									"text" : "sends the keys: a 5"
 								}
 							},
@@ -1690,15 +1076,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										250.0,
-										44.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 250.0, 44.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "dump"
 								}
 							},
@@ -1708,12 +1087,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										150.0,
-										250.0,
-										400.0,
-										20.0
-									],
+									"patching_rect" : [ 150.0, 250.0, 400.0, 20.0 ],
 									"text" : "posts the number of stored lists: 2"
 								}
 							},
@@ -1723,15 +1097,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										280.0,
-										51.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 280.0, 51.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "4 5 6"
 								}
 							},
@@ -1741,12 +1108,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										150.0,
-										280.0,
-										400.0,
-										20.0
-									],
+									"patching_rect" : [ 150.0, 280.0, 400.0, 20.0 ],
 									"text" : "a list at the left inlet is compared: 5 is the closest"
 								}
 							},
@@ -1756,15 +1118,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										310.0,
-										51.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 310.0, 51.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "clear"
 								}
 							},
@@ -1774,12 +1129,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										150.0,
-										310.0,
-										400.0,
-										20.0
-									],
+									"patching_rect" : [ 150.0, 310.0, 400.0, 20.0 ],
 									"text" : "empties the store; nothing is sent"
 								}
 							},
@@ -1789,15 +1139,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										340.0,
-										65.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 340.0, 65.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "getkeys"
 								}
 							},
@@ -1807,12 +1150,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										150.0,
-										340.0,
-										400.0,
-										20.0
-									],
+									"patching_rect" : [ 150.0, 340.0, 400.0, 20.0 ],
 									"text" : "nothing: the store is empty"
 								}
 							},
@@ -1822,15 +1160,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										370.0,
-										44.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 370.0, 44.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "dump"
 								}
 							},
@@ -1840,12 +1171,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										150.0,
-										370.0,
-										400.0,
-										20.0
-									],
+									"patching_rect" : [ 150.0, 370.0, 400.0, 20.0 ],
 									"text" : "posts 0"
 								}
 							},
@@ -1855,15 +1181,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										400.0,
-										51.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 400.0, 51.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "1 2 3"
 								}
 							},
@@ -1873,12 +1192,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										150.0,
-										400.0,
-										400.0,
-										20.0
-									],
+									"patching_rect" : [ 150.0, 400.0, 400.0, 20.0 ],
 									"text" : "an empty store answers nothing"
 								}
 							},
@@ -1888,12 +1202,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										440.0,
-										500.0,
-										20.0
-									],
+									"patching_rect" : [ 10.0, 440.0, 500.0, 20.0 ],
 									"text" : "dblclick: double-click vok.dist to open the splash window again."
 								}
 							},
@@ -1903,17 +1212,8 @@
 									"maxclass" : "newobj",
 									"numinlets" : 2,
 									"numoutlets" : 3,
-									"patching_rect" : [
-										20.0,
-										480.0,
-										420.0,
-										22.0
-									],
-									"outlettype" : [
-										"",
-										"",
-										""
-									],
+									"patching_rect" : [ 20.0, 480.0, 420.0, 22.0 ],
+									"outlettype" : [ "", "", "" ],
 									"text" : "vok.dist"
 								}
 							},
@@ -1923,12 +1223,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										530.0,
-										79.0,
-										22.0
-									],
+									"patching_rect" : [ 20.0, 530.0, 79.0, 22.0 ],
 									"text" : "print key"
 								}
 							},
@@ -1938,12 +1233,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										200.0,
-										530.0,
-										100.0,
-										22.0
-									],
+									"patching_rect" : [ 200.0, 530.0, 100.0, 22.0 ],
 									"text" : "print values"
 								}
 							},
@@ -1953,12 +1243,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										380.0,
-										530.0,
-										107.0,
-										22.0
-									],
+									"patching_rect" : [ 380.0, 530.0, 107.0, 22.0 ],
 									"text" : "print dumpout"
 								}
 							},
@@ -1968,12 +1253,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										558.0,
-										170.0,
-										48.0
-									],
+									"patching_rect" : [ 20.0, 558.0, 170.0, 48.0 ],
 									"text" : "left: the key of the closest stored list"
 								}
 							},
@@ -1983,12 +1263,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										200.0,
-										558.0,
-										170.0,
-										62.0
-									],
+									"patching_rect" : [ 200.0, 558.0, 170.0, 62.0 ],
 									"text" : "middle: the measure for every stored list, in the order they were stored"
 								}
 							},
@@ -1998,12 +1273,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										380.0,
-										558.0,
-										170.0,
-										48.0
-									],
+									"patching_rect" : [ 380.0, 558.0, 170.0, 48.0 ],
 									"text" : "right: \"keys\" and the stored keys, after each new key"
 								}
 							}
@@ -2011,158 +1281,80 @@
 						"lines" : [
 							{
 								"patchline" : {
-									"source" : [
-										"obj-3",
-										0
-									],
-									"destination" : [
-										"obj-25",
-										1
-									]
+									"source" : [ "obj-3", 0 ],
+									"destination" : [ "obj-25", 1 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-5",
-										0
-									],
-									"destination" : [
-										"obj-25",
-										1
-									]
+									"source" : [ "obj-5", 0 ],
+									"destination" : [ "obj-25", 1 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-7",
-										0
-									],
-									"destination" : [
-										"obj-25",
-										1
-									]
+									"source" : [ "obj-7", 0 ],
+									"destination" : [ "obj-25", 1 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-10",
-										0
-									],
-									"destination" : [
-										"obj-25",
-										0
-									]
+									"source" : [ "obj-10", 0 ],
+									"destination" : [ "obj-25", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-12",
-										0
-									],
-									"destination" : [
-										"obj-25",
-										0
-									]
+									"source" : [ "obj-12", 0 ],
+									"destination" : [ "obj-25", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-14",
-										0
-									],
-									"destination" : [
-										"obj-25",
-										0
-									]
+									"source" : [ "obj-14", 0 ],
+									"destination" : [ "obj-25", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-16",
-										0
-									],
-									"destination" : [
-										"obj-25",
-										0
-									]
+									"source" : [ "obj-16", 0 ],
+									"destination" : [ "obj-25", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-18",
-										0
-									],
-									"destination" : [
-										"obj-25",
-										0
-									]
+									"source" : [ "obj-18", 0 ],
+									"destination" : [ "obj-25", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-20",
-										0
-									],
-									"destination" : [
-										"obj-25",
-										0
-									]
+									"source" : [ "obj-20", 0 ],
+									"destination" : [ "obj-25", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-22",
-										0
-									],
-									"destination" : [
-										"obj-25",
-										0
-									]
+									"source" : [ "obj-22", 0 ],
+									"destination" : [ "obj-25", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-25",
-										0
-									],
-									"destination" : [
-										"obj-26",
-										0
-									]
+									"source" : [ "obj-25", 0 ],
+									"destination" : [ "obj-26", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-25",
-										1
-									],
-									"destination" : [
-										"obj-27",
-										0
-									]
+									"source" : [ "obj-25", 1 ],
+									"destination" : [ "obj-27", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-25",
-										2
-									],
-									"destination" : [
-										"obj-28",
-										0
-									]
+									"source" : [ "obj-25", 2 ],
+									"destination" : [ "obj-28", 0 ]
 								}
 							}
 						]

@@ -9,22 +9,14 @@
 			"modernui" : 1
 		},
 		"classnamespace" : "box",
-		"rect" : [
-			100.0,
-			100.0,
-			720.0,
-			560.0
-		],
+		"rect" : [ 100.0, 100.0, 720.0, 560.0 ],
 		"bglocked" : 0,
 		"openinpresentation" : 0,
 		"default_fontsize" : 12.0,
 		"default_fontface" : 0,
 		"default_fontname" : "Arial",
 		"gridonopen" : 1,
-		"gridsize" : [
-			15.0,
-			15.0
-		],
+		"gridsize" : [ 15.0, 15.0 ],
 		"gridsnaponopen" : 1,
 		"objectsnaponopen" : 1,
 		"statusbarvisible" : 2,
@@ -45,12 +37,7 @@
 					"maxclass" : "comment",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						10.0,
-						10.0,
-						400.0,
-						40.0
-					],
+					"patching_rect" : [ 10.0, 10.0, 400.0, 40.0 ],
 					"text" : "vok.fund",
 					"fontsize" : 28.0,
 					"fontface" : 1
@@ -62,12 +49,7 @@
 					"maxclass" : "comment",
 					"numinlets" : 1,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						10.0,
-						52.0,
-						600.0,
-						22.0
-					],
+					"patching_rect" : [ 10.0, 52.0, 600.0, 22.0 ],
 					"text" : "Estimate a fundamental from spectral peaks",
 					"fontsize" : 14.0
 				}
@@ -78,12 +60,7 @@
 					"maxclass" : "newobj",
 					"numinlets" : 0,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						10.0,
-						90.0,
-						95.0,
-						22.0
-					],
+					"patching_rect" : [ 10.0, 90.0, 95.0, 22.0 ],
 					"text" : "p basic",
 					"patcher" : {
 						"fileversion" : 1,
@@ -95,22 +72,14 @@
 							"modernui" : 1
 						},
 						"classnamespace" : "box",
-						"rect" : [
-							0.0,
-							26.0,
-							720.0,
-							600.0
-						],
+						"rect" : [ 0.0, 26.0, 720.0, 600.0 ],
 						"bglocked" : 0,
 						"openinpresentation" : 0,
 						"default_fontsize" : 12.0,
 						"default_fontface" : 0,
 						"default_fontname" : "Arial",
 						"gridonopen" : 1,
-						"gridsize" : [
-							15.0,
-							15.0
-						],
+						"gridsize" : [ 15.0, 15.0 ],
 						"gridsnaponopen" : 1,
 						"objectsnaponopen" : 1,
 						"statusbarvisible" : 2,
@@ -131,12 +100,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										10.0,
-										400.0,
-										40.0
-									],
+									"patching_rect" : [ 10.0, 10.0, 400.0, 40.0 ],
 									"text" : "vok.fund",
 									"fontsize" : 28.0,
 									"fontface" : 1
@@ -148,12 +112,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										52.0,
-										600.0,
-										22.0
-									],
+									"patching_rect" : [ 10.0, 52.0, 600.0, 22.0 ],
 									"text" : "Estimate a fundamental from spectral peaks",
 									"fontsize" : 14.0
 								}
@@ -164,12 +123,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										90.0,
-										620.0,
-										34.0
-									],
+									"patching_rect" : [ 10.0, 90.0, 620.0, 34.0 ],
 									"text" : "Peaks of a spectrum, as (frequency, amplitude) pairs: each votes for the fundamentals it could be the 1st to 7th harmonic of."
 								}
 							},
@@ -179,15 +133,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										140.0,
-										380.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 140.0, 380.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "220 1 440 0.5 660 0.33 880 0.25 1100 0.2 1320 0.17"
 								}
 							},
@@ -197,12 +144,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										420.0,
-										140.0,
-										280.0,
-										34.0
-									],
+									"patching_rect" : [ 420.0, 140.0, 280.0, 34.0 ],
 									"text" : "A3, 220 Hz, six harmonics: note 57"
 								}
 							},
@@ -212,15 +154,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										180.0,
-										380.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 180.0, 380.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "523.25 0.8 784.88 0.6 1046.5 0.5 1308.13 0.4 1569.75 0.3"
 								}
 							},
@@ -230,12 +165,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										420.0,
-										180.0,
-										280.0,
-										34.0
-									],
+									"patching_rect" : [ 420.0, 180.0, 280.0, 34.0 ],
 									"text" : "C4 without its fundamental: still 60"
 								}
 							},
@@ -245,15 +175,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										220.0,
-										380.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 220.0, 380.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "98 0.6 196 1 294 0.7 392 0.5 490 0.3 1234 0.9"
 								}
 							},
@@ -263,12 +186,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										420.0,
-										220.0,
-										280.0,
-										34.0
-									],
+									"patching_rect" : [ 420.0, 220.0, 280.0, 34.0 ],
 									"text" : "G2 with a stray peak at 1234 Hz: 43"
 								}
 							},
@@ -278,15 +196,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										260.0,
-										380.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 260.0, 380.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "30 1"
 								}
 							},
@@ -296,12 +207,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										420.0,
-										260.0,
-										280.0,
-										34.0
-									],
+									"patching_rect" : [ 420.0, 260.0, 280.0, 34.0 ],
 									"text" : "30 Hz is below freqmin: the last note again, with amplitude 0"
 								}
 							},
@@ -311,15 +217,8 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										310.0,
-										260.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 310.0, 260.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "vok.fund @freqmin 50 @freqmax 2000"
 								}
 							},
@@ -329,12 +228,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										360.0,
-										135.0,
-										22.0
-									],
+									"patching_rect" : [ 20.0, 360.0, 135.0, 22.0 ],
 									"text" : "print fundamental"
 								}
 							},
@@ -344,12 +238,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										388.0,
-										420.0,
-										34.0
-									],
+									"patching_rect" : [ 20.0, 388.0, 420.0, 34.0 ],
 									"text" : "the fundamental as a MIDI note number on the grid, then the summed amplitude that elected it"
 								}
 							},
@@ -359,12 +248,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										430.0,
-										400.0,
-										20.0
-									],
+									"patching_rect" : [ 10.0, 430.0, 400.0, 20.0 ],
 									"text" : "Double-click vok.fund to open the splash window again."
 								}
 							}
@@ -372,62 +256,32 @@
 						"lines" : [
 							{
 								"patchline" : {
-									"source" : [
-										"obj-4",
-										0
-									],
-									"destination" : [
-										"obj-12",
-										0
-									]
+									"source" : [ "obj-4", 0 ],
+									"destination" : [ "obj-12", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-6",
-										0
-									],
-									"destination" : [
-										"obj-12",
-										0
-									]
+									"source" : [ "obj-6", 0 ],
+									"destination" : [ "obj-12", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-8",
-										0
-									],
-									"destination" : [
-										"obj-12",
-										0
-									]
+									"source" : [ "obj-8", 0 ],
+									"destination" : [ "obj-12", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-10",
-										0
-									],
-									"destination" : [
-										"obj-12",
-										0
-									]
+									"source" : [ "obj-10", 0 ],
+									"destination" : [ "obj-12", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-12",
-										0
-									],
-									"destination" : [
-										"obj-13",
-										0
-									]
+									"source" : [ "obj-12", 0 ],
+									"destination" : [ "obj-13", 0 ]
 								}
 							}
 						]
@@ -441,12 +295,7 @@
 					"maxclass" : "newobj",
 					"numinlets" : 0,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						110.0,
-						90.0,
-						130.0,
-						22.0
-					],
+					"patching_rect" : [ 110.0, 90.0, 130.0, 22.0 ],
 					"text" : "p attributes",
 					"patcher" : {
 						"fileversion" : 1,
@@ -458,22 +307,14 @@
 							"modernui" : 1
 						},
 						"classnamespace" : "box",
-						"rect" : [
-							0.0,
-							26.0,
-							720.0,
-							600.0
-						],
+						"rect" : [ 0.0, 26.0, 720.0, 600.0 ],
 						"bglocked" : 0,
 						"openinpresentation" : 0,
 						"default_fontsize" : 12.0,
 						"default_fontface" : 0,
 						"default_fontname" : "Arial",
 						"gridonopen" : 1,
-						"gridsize" : [
-							15.0,
-							15.0
-						],
+						"gridsize" : [ 15.0, 15.0 ],
 						"gridsnaponopen" : 1,
 						"objectsnaponopen" : 1,
 						"statusbarvisible" : 2,
@@ -494,12 +335,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										10.0,
-										300.0,
-										30.0
-									],
+									"patching_rect" : [ 10.0, 10.0, 300.0, 30.0 ],
 									"text" : "Attributes",
 									"fontsize" : 20.0,
 									"fontface" : 1
@@ -511,12 +347,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										45.0,
-										620.0,
-										34.0
-									],
+									"patching_rect" : [ 10.0, 45.0, 620.0, 34.0 ],
 									"text" : "The note bounds are taken on the grid in force when freqmin and freqmax are set: set grid first."
 								}
 							},
@@ -526,15 +357,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										90.0,
-										300.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 90.0, 300.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "grid 0.25, freqmin 50, freqmax 2000"
 								}
 							},
@@ -544,12 +368,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										340.0,
-										90.0,
-										340.0,
-										20.0
-									],
+									"patching_rect" : [ 340.0, 90.0, 340.0, 20.0 ],
 									"text" : "grid: quarter tones; bounds 31.25 to 95.25"
 								}
 							},
@@ -559,15 +378,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										120.0,
-										300.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 120.0, 300.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "226.5 1 453.4 0.6 680.6 0.4 908.2 0.3"
 								}
 							},
@@ -577,12 +389,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										340.0,
-										120.0,
-										340.0,
-										20.0
-									],
+									"patching_rect" : [ 340.0, 120.0, 340.0, 20.0 ],
 									"text" : "a quarter tone above A3: 57.5"
 								}
 							},
@@ -592,15 +399,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										150.0,
-										300.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 150.0, 300.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "grid 0.5"
 								}
 							},
@@ -610,12 +410,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										340.0,
-										150.0,
-										340.0,
-										20.0
-									],
+									"patching_rect" : [ 340.0, 150.0, 340.0, 20.0 ],
 									"text" : "half tones"
 								}
 							},
@@ -625,15 +420,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										180.0,
-										300.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 180.0, 300.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "233.08 1 466.16 0.7 699.25 0.5 932.33 0.3"
 								}
 							},
@@ -643,12 +431,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										340.0,
-										180.0,
-										340.0,
-										20.0
-									],
+									"patching_rect" : [ 340.0, 180.0, 340.0, 20.0 ],
 									"text" : "B-flat 3: 58"
 								}
 							},
@@ -658,15 +441,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										210.0,
-										300.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 210.0, 300.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "grid 1, freqmin 50, freqmax 2000"
 								}
 							},
@@ -676,12 +452,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										340.0,
-										210.0,
-										340.0,
-										20.0
-									],
+									"patching_rect" : [ 340.0, 210.0, 340.0, 20.0 ],
 									"text" : "whole semitones"
 								}
 							},
@@ -691,15 +462,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										240.0,
-										300.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 240.0, 300.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "226.5 1 453.4 0.6 680.6 0.4 908.2 0.3"
 								}
 							},
@@ -709,12 +473,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										340.0,
-										240.0,
-										340.0,
-										20.0
-									],
+									"patching_rect" : [ 340.0, 240.0, 340.0, 20.0 ],
 									"text" : "the quarter tone is rounded up to 58"
 								}
 							},
@@ -724,15 +483,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										270.0,
-										300.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 270.0, 300.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "freqmin 300"
 								}
 							},
@@ -742,12 +494,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										340.0,
-										270.0,
-										340.0,
-										20.0
-									],
+									"patching_rect" : [ 340.0, 270.0, 340.0, 20.0 ],
 									"text" : "fundamentals from 300 Hz (note 62)"
 								}
 							},
@@ -757,15 +504,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										300.0,
-										300.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 300.0, 300.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "220 1 440 1 660 1 880 1"
 								}
 							},
@@ -775,12 +515,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										340.0,
-										300.0,
-										340.0,
-										20.0
-									],
+									"patching_rect" : [ 340.0, 300.0, 340.0, 20.0 ],
 									"text" : "220 Hz cannot win: 440 Hz (69) does, with 2"
 								}
 							},
@@ -790,15 +525,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										330.0,
-										300.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 330.0, 300.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "freqmin 50, freqmax 200"
 								}
 							},
@@ -808,12 +536,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										340.0,
-										330.0,
-										340.0,
-										20.0
-									],
+									"patching_rect" : [ 340.0, 330.0, 340.0, 20.0 ],
 									"text" : "fundamentals from 50 to 200 Hz (note 55)"
 								}
 							},
@@ -823,15 +546,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										360.0,
-										300.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 360.0, 300.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "220 1 440 1 660 1 880 1"
 								}
 							},
@@ -841,12 +557,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										340.0,
-										360.0,
-										340.0,
-										20.0
-									],
+									"patching_rect" : [ 340.0, 360.0, 340.0, 20.0 ],
 									"text" : "220 Hz is too high: 110 Hz (45) wins, with 3"
 								}
 							},
@@ -856,15 +567,8 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										410.0,
-										120.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 410.0, 120.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "vok.fund"
 								}
 							},
@@ -874,12 +578,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										460.0,
-										135.0,
-										22.0
-									],
+									"patching_rect" : [ 20.0, 460.0, 135.0, 22.0 ],
 									"text" : "print fundamental"
 								}
 							},
@@ -889,12 +588,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										488.0,
-										420.0,
-										34.0
-									],
+									"patching_rect" : [ 20.0, 488.0, 420.0, 34.0 ],
 									"text" : "the fundamental as a MIDI note number on the grid, then the summed amplitude that elected it"
 								}
 							}
@@ -902,134 +596,68 @@
 						"lines" : [
 							{
 								"patchline" : {
-									"source" : [
-										"obj-3",
-										0
-									],
-									"destination" : [
-										"obj-23",
-										0
-									]
+									"source" : [ "obj-3", 0 ],
+									"destination" : [ "obj-23", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-5",
-										0
-									],
-									"destination" : [
-										"obj-23",
-										0
-									]
+									"source" : [ "obj-5", 0 ],
+									"destination" : [ "obj-23", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-7",
-										0
-									],
-									"destination" : [
-										"obj-23",
-										0
-									]
+									"source" : [ "obj-7", 0 ],
+									"destination" : [ "obj-23", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-9",
-										0
-									],
-									"destination" : [
-										"obj-23",
-										0
-									]
+									"source" : [ "obj-9", 0 ],
+									"destination" : [ "obj-23", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-11",
-										0
-									],
-									"destination" : [
-										"obj-23",
-										0
-									]
+									"source" : [ "obj-11", 0 ],
+									"destination" : [ "obj-23", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-13",
-										0
-									],
-									"destination" : [
-										"obj-23",
-										0
-									]
+									"source" : [ "obj-13", 0 ],
+									"destination" : [ "obj-23", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-15",
-										0
-									],
-									"destination" : [
-										"obj-23",
-										0
-									]
+									"source" : [ "obj-15", 0 ],
+									"destination" : [ "obj-23", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-17",
-										0
-									],
-									"destination" : [
-										"obj-23",
-										0
-									]
+									"source" : [ "obj-17", 0 ],
+									"destination" : [ "obj-23", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-19",
-										0
-									],
-									"destination" : [
-										"obj-23",
-										0
-									]
+									"source" : [ "obj-19", 0 ],
+									"destination" : [ "obj-23", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-21",
-										0
-									],
-									"destination" : [
-										"obj-23",
-										0
-									]
+									"source" : [ "obj-21", 0 ],
+									"destination" : [ "obj-23", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-23",
-										0
-									],
-									"destination" : [
-										"obj-24",
-										0
-									]
+									"source" : [ "obj-23", 0 ],
+									"destination" : [ "obj-24", 0 ]
 								}
 							}
 						]
@@ -1043,12 +671,7 @@
 					"maxclass" : "newobj",
 					"numinlets" : 0,
 					"numoutlets" : 0,
-					"patching_rect" : [
-						250.0,
-						90.0,
-						116.0,
-						22.0
-					],
+					"patching_rect" : [ 250.0, 90.0, 116.0, 22.0 ],
 					"text" : "p messages",
 					"patcher" : {
 						"fileversion" : 1,
@@ -1060,22 +683,14 @@
 							"modernui" : 1
 						},
 						"classnamespace" : "box",
-						"rect" : [
-							0.0,
-							26.0,
-							720.0,
-							600.0
-						],
+						"rect" : [ 0.0, 26.0, 720.0, 600.0 ],
 						"bglocked" : 0,
 						"openinpresentation" : 0,
 						"default_fontsize" : 12.0,
 						"default_fontface" : 0,
 						"default_fontname" : "Arial",
 						"gridonopen" : 1,
-						"gridsize" : [
-							15.0,
-							15.0
-						],
+						"gridsize" : [ 15.0, 15.0 ],
 						"gridsnaponopen" : 1,
 						"objectsnaponopen" : 1,
 						"statusbarvisible" : 2,
@@ -1096,12 +711,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										10.0,
-										300.0,
-										30.0
-									],
+									"patching_rect" : [ 10.0, 10.0, 300.0, 30.0 ],
 									"text" : "Messages",
 									"fontsize" : 20.0,
 									"fontface" : 1
@@ -1113,12 +723,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										45.0,
-										620.0,
-										20.0
-									],
+									"patching_rect" : [ 10.0, 45.0, 620.0, 20.0 ],
 									"text" : "list: (frequency, amplitude) pairs; every list gives one answer."
 								}
 							},
@@ -1128,15 +733,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										80.0,
-										120.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 80.0, 120.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "440 1"
 								}
 							},
@@ -1146,12 +744,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										160.0,
-										80.0,
-										480.0,
-										34.0
-									],
+									"patching_rect" : [ 160.0, 80.0, 480.0, 34.0 ],
 									"text" : "one peak votes for 440 Hz and its divisions by 2 to 7: the tie goes to the lowest, 440/7 Hz, note 35"
 								}
 							},
@@ -1161,15 +754,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										120.0,
-										120.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 120.0, 120.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "220 1 440"
 								}
 							},
@@ -1179,12 +765,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										160.0,
-										120.0,
-										480.0,
-										34.0
-									],
+									"patching_rect" : [ 160.0, 120.0, 480.0, 34.0 ],
 									"text" : "a frequency without an amplitude is left out: 220 Hz alone, whose divisions below 50 Hz cannot win: 55 Hz, note 33"
 								}
 							},
@@ -1194,15 +775,8 @@
 									"maxclass" : "message",
 									"numinlets" : 2,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										160.0,
-										120.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 160.0, 120.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "0 1"
 								}
 							},
@@ -1212,12 +786,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										160.0,
-										160.0,
-										480.0,
-										34.0
-									],
+									"patching_rect" : [ 160.0, 160.0, 480.0, 34.0 ],
 									"text" : "0 Hz casts no vote: nothing wins, and the last note comes again with 0"
 								}
 							},
@@ -1227,12 +796,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										10.0,
-										210.0,
-										500.0,
-										20.0
-									],
+									"patching_rect" : [ 10.0, 210.0, 500.0, 20.0 ],
 									"text" : "dblclick: double-click vok.fund to open the splash window again."
 								}
 							},
@@ -1242,15 +806,8 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 1,
-									"patching_rect" : [
-										20.0,
-										250.0,
-										260.0,
-										22.0
-									],
-									"outlettype" : [
-										""
-									],
+									"patching_rect" : [ 20.0, 250.0, 260.0, 22.0 ],
+									"outlettype" : [ "" ],
 									"text" : "vok.fund @freqmin 50 @freqmax 2000"
 								}
 							},
@@ -1260,12 +817,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										300.0,
-										135.0,
-										22.0
-									],
+									"patching_rect" : [ 20.0, 300.0, 135.0, 22.0 ],
 									"text" : "print fundamental"
 								}
 							},
@@ -1275,12 +827,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [
-										20.0,
-										328.0,
-										420.0,
-										34.0
-									],
+									"patching_rect" : [ 20.0, 328.0, 420.0, 34.0 ],
 									"text" : "the fundamental as a MIDI note number on the grid, then the summed amplitude that elected it"
 								}
 							}
@@ -1288,50 +835,26 @@
 						"lines" : [
 							{
 								"patchline" : {
-									"source" : [
-										"obj-3",
-										0
-									],
-									"destination" : [
-										"obj-10",
-										0
-									]
+									"source" : [ "obj-3", 0 ],
+									"destination" : [ "obj-10", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-5",
-										0
-									],
-									"destination" : [
-										"obj-10",
-										0
-									]
+									"source" : [ "obj-5", 0 ],
+									"destination" : [ "obj-10", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-7",
-										0
-									],
-									"destination" : [
-										"obj-10",
-										0
-									]
+									"source" : [ "obj-7", 0 ],
+									"destination" : [ "obj-10", 0 ]
 								}
 							},
 							{
 								"patchline" : {
-									"source" : [
-										"obj-10",
-										0
-									],
-									"destination" : [
-										"obj-11",
-										0
-									]
+									"source" : [ "obj-10", 0 ],
+									"destination" : [ "obj-11", 0 ]
 								}
 							}
 						]
