@@ -7,6 +7,9 @@
 #include <climits>
 #include <string>
 
+// A procedure as a method of the runner's classes.
+#define BOX_METHOD(fn) ((method)(void (*)(void))(fn))
+
 namespace patcher_boxes {
 
 const char *const inert_class = "vokhost.inert";
@@ -25,7 +28,7 @@ t_class *outlet_class = nullptr;
 t_class *inert_box_class = nullptr;
 
 bool is_a(const t_object *b, const t_class *c) {
-    return b && c && object_isvalid(b) && object_class(b) == c;
+    return b && c && object_isvalid(b) && object_class(const_cast<t_object *>(b)) == c;
 }
 
 bool is_patcher(const t_object *b) {
@@ -108,7 +111,7 @@ void *message_new(t_symbol *, long argc, t_atom *argv) {
     if (!x)
         return nullptr;
     x->text = new std::vector<t_atom>(argv, argv + argc);
-    x->out = outlet_new(x, nullptr);
+    x->out = static_cast<t_outlet *>(outlet_new(x, nullptr));
     if (!x->out) {
         object_free(x);
         return nullptr;
@@ -175,7 +178,7 @@ void message_set(MessageBox *x, t_symbol *, long argc, t_atom *argv) {
 
 struct PlainBox {
     t_object ob;
-    t_int32 in;
+    long in;
     std::vector<void *> *proxies;
 };
 
@@ -263,7 +266,7 @@ void *loadbang_new(t_symbol *, long, t_atom *) {
     auto *x = static_cast<LoadbangBox *>(object_alloc(loadbang_class));
     if (!x)
         return nullptr;
-    x->out = outlet_new(x, nullptr);
+    x->out = static_cast<t_outlet *>(outlet_new(x, nullptr));
     if (!x->out) {
         object_free(x);
         return nullptr;
@@ -281,7 +284,7 @@ struct PortBox; // an inlet or an outlet box
 
 struct PatcherBox {
     t_object ob;
-    t_int32 in;
+    long in;
     std::vector<void *> *proxies;
     std::vector<t_object *> *inlets;   // inlet boxes, by inlet; null once freed
     std::vector<t_outlet *> *outlets;  // left to right
@@ -346,7 +349,7 @@ void *port_make(t_class *c, bool with_outlet) {
     if (!x)
         return nullptr;
     if (with_outlet) {
-        x->out = outlet_new(x, nullptr);
+        x->out = static_cast<t_outlet *>(outlet_new(x, nullptr));
         if (!x->out) {
             object_free(x);
             return nullptr;
@@ -399,16 +402,16 @@ void finish_class(t_class *c) {
 
 t_class *plain_class(const char *name, method mnew) {
     t_class *c =
-        make_class(name, mnew, HOST_METHOD(plain_free), static_cast<long>(sizeof(PlainBox)));
-    class_addmethod(c, HOST_METHOD(plain_ignore), "anything", A_GIMME, 0);
+        make_class(name, mnew, BOX_METHOD(plain_free), static_cast<long>(sizeof(PlainBox)));
+    class_addmethod(c, BOX_METHOD(plain_ignore), "anything", A_GIMME, 0);
     finish_class(c);
     return c;
 }
 
 t_class *subpatcher_class(const char *name, method mnew) {
     t_class *c =
-        make_class(name, mnew, HOST_METHOD(patcher_free), static_cast<long>(sizeof(PatcherBox)));
-    class_addmethod(c, HOST_METHOD(patcher_anything), "anything", A_GIMME, 0);
+        make_class(name, mnew, BOX_METHOD(patcher_free), static_cast<long>(sizeof(PatcherBox)));
+    class_addmethod(c, BOX_METHOD(patcher_anything), "anything", A_GIMME, 0);
     finish_class(c);
     return c;
 }
@@ -421,38 +424,38 @@ runner::Registration classes_at_start{runner::Hook([](runner::Session &) { regis
 void register_classes() {
     if (message_class)
         return;
-    message_class = make_class("message", HOST_METHOD(message_new), HOST_METHOD(message_free),
+    message_class = make_class("message", BOX_METHOD(message_new), BOX_METHOD(message_free),
                                static_cast<long>(sizeof(MessageBox)));
-    class_addmethod(message_class, HOST_METHOD(message_anything), "anything", A_GIMME, 0);
-    class_addmethod(message_class, HOST_METHOD(message_set), "set", A_GIMME, 0);
+    class_addmethod(message_class, BOX_METHOD(message_anything), "anything", A_GIMME, 0);
+    class_addmethod(message_class, BOX_METHOD(message_set), "set", A_GIMME, 0);
     finish_class(message_class);
 
-    comment_class = plain_class("comment", HOST_METHOD(comment_new));
-    panel_class = plain_class("panel", HOST_METHOD(panel_new));
-    inert_box_class = plain_class(inert_class, HOST_METHOD(inert_new));
+    comment_class = plain_class("comment", BOX_METHOD(comment_new));
+    panel_class = plain_class("panel", BOX_METHOD(panel_new));
+    inert_box_class = plain_class(inert_class, BOX_METHOD(inert_new));
 
     print_class =
-        make_class("print", HOST_METHOD(print_new), nullptr, static_cast<long>(sizeof(PrintBox)));
-    class_addmethod(print_class, HOST_METHOD(print_anything), "anything", A_GIMME, 0);
+        make_class("print", BOX_METHOD(print_new), nullptr, static_cast<long>(sizeof(PrintBox)));
+    class_addmethod(print_class, BOX_METHOD(print_anything), "anything", A_GIMME, 0);
     finish_class(print_class);
 
-    loadbang_class = make_class("loadbang", HOST_METHOD(loadbang_new), nullptr,
+    loadbang_class = make_class("loadbang", BOX_METHOD(loadbang_new), nullptr,
                                 static_cast<long>(sizeof(LoadbangBox)));
-    class_addmethod(loadbang_class, HOST_METHOD(loadbang_bang), "bang", 0);
-    class_addmethod(loadbang_class, HOST_METHOD(loadbang_bang), "loadbang", A_CANT, 0);
+    class_addmethod(loadbang_class, BOX_METHOD(loadbang_bang), "bang", 0);
+    class_addmethod(loadbang_class, BOX_METHOD(loadbang_bang), "loadbang", A_CANT, 0);
     finish_class(loadbang_class);
 
-    patcher_class = subpatcher_class("patcher", HOST_METHOD(patcher_new));
-    p_class = subpatcher_class("p", HOST_METHOD(p_new));
+    patcher_class = subpatcher_class("patcher", BOX_METHOD(patcher_new));
+    p_class = subpatcher_class("p", BOX_METHOD(p_new));
 
-    inlet_class = make_class("inlet", HOST_METHOD(inlet_new), HOST_METHOD(port_free),
+    inlet_class = make_class("inlet", BOX_METHOD(inlet_new), BOX_METHOD(port_free),
                              static_cast<long>(sizeof(PortBox)));
-    class_addmethod(inlet_class, HOST_METHOD(inlet_anything), "anything", A_GIMME, 0);
+    class_addmethod(inlet_class, BOX_METHOD(inlet_anything), "anything", A_GIMME, 0);
     finish_class(inlet_class);
 
-    outlet_class = make_class("outlet", HOST_METHOD(outlet_box_new), HOST_METHOD(port_free),
+    outlet_class = make_class("outlet", BOX_METHOD(outlet_box_new), BOX_METHOD(port_free),
                               static_cast<long>(sizeof(PortBox)));
-    class_addmethod(outlet_class, HOST_METHOD(outlet_anything_box), "anything", A_GIMME, 0);
+    class_addmethod(outlet_class, BOX_METHOD(outlet_anything_box), "anything", A_GIMME, 0);
     finish_class(outlet_class);
 }
 
@@ -499,7 +502,7 @@ void attach_subpatcher(t_object *subpatcher, const std::vector<t_object *> &inle
     // Outlets are made right to left.
     std::vector<t_outlet *> made;
     for (size_t i = 0; i < outlets.size(); ++i) {
-        t_outlet *o = outlet_new(x, nullptr);
+        t_outlet *o = static_cast<t_outlet *>(outlet_new(x, nullptr));
         if (!o)
             break;
         made.push_back(o);

@@ -11,7 +11,7 @@ std::vector<MethodInfo> class_methods(t_class *c) {
     std::vector<MethodInfo> out;
     if (!class_is_valid(c))
         return out;
-    for (const MethodEntry &m : c->methods) {
+    for (const MethodEntry &m : klass(c)->methods) {
         MethodInfo info;
         info.selector = m.selector && m.selector->s_name ? m.selector->s_name : "";
         switch (m.kind) {
@@ -37,7 +37,7 @@ std::vector<AttributeInfo> class_attributes(t_class *c) {
     std::vector<AttributeInfo> out;
     if (!class_is_valid(c))
         return out;
-    for (const host_attribute *a : c->attrs) {
+    for (const host_attribute *a : klass(c)->attrs) {
         AttributeInfo info;
         info.name = a->name ? a->name->s_name : "";
         info.type = a->type ? a->type->s_name : "";
