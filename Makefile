@@ -4,6 +4,7 @@
 #   make fuzz-smoke   build the fuzz harnesses with clang, run each for 30 s
 #   make fuzz FUZZ_SECONDS=N   run each for N s (default 600)
 #   make memcheck     the demo and the golden transcripts under valgrind memcheck
+#   make package      the Max package vok.descriptors/ and its zip, in build/max-package/
 #   make max-windows [MAX_SDK=DIR]   the externals for Max on Windows (mingw-w64)
 
 BUILD      ?= build
@@ -11,7 +12,8 @@ TEST_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build and the tests need.
-DEPS = cmake make g++ pkg-config libcairo2-dev libpng-dev libgtest-dev fonts-dejavu-core
+DEPS = cmake make g++ pkg-config libcairo2-dev libpng-dev libgtest-dev fonts-dejavu-core \
+       nlohmann-json3-dev libxml2-utils
 
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 600
@@ -20,7 +22,7 @@ MEMCHECK_DEPS = valgrind
 # The Windows externals and the checks against the Max SDK (make test runs them).
 MAX_WINDOWS_DEPS = g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
 
-.PHONY: all deps build demo test clean format fuzz-deps fuzz-build fuzz-smoke fuzz memcheck
+.PHONY: all deps build demo test clean format fuzz-deps fuzz-build fuzz-smoke fuzz memcheck package
 
 all: build
 
@@ -35,6 +37,15 @@ demo: build
 	$(BUILD)/bin/vokhost examples/demo.vok
 	$(BUILD)/bin/vokhost examples/dist.vok
 	$(BUILD)/bin/vokhost examples/fund.vok
+
+# The Max package: help patchers, reference pages generated from the classes,
+# examples, artwork, and the Windows externals when the cross-build left them
+# in MAX_WINDOWS_DIR.
+MAX_WINDOWS_DIR ?= build-max-windows
+
+package: build
+	cmake -S . -B $(BUILD) -DVOK_MAX_WINDOWS_DIR=$(abspath $(MAX_WINDOWS_DIR))
+	cmake --build $(BUILD) -j $(JOBS) --target max_package
 
 test: deps
 	@sh tools/ensure-deps.sh $(MAX_WINDOWS_DEPS)
@@ -64,7 +75,7 @@ memcheck: build
 	sh tests/reliability/memcheck.sh $(BUILD)
 
 format:
-	find host externals vokhost tests bench fuzz tools -name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	find host externals vokhost tests bench fuzz tools package -name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(MAX_WINDOWS_BUILD)
