@@ -44,6 +44,9 @@ demo: build
 MAX_WINDOWS_DIR ?= build-max-windows
 
 package: build
+	@# With an SDK checkout beside the project, the Windows externals are built first.
+	@if [ -n "$(MAX_SDK)" ] && [ "$(MAX_WINDOWS_DIR)" = "$(MAX_WINDOWS_BUILD)" ]; then \
+		$(MAKE) max-windows; else echo "no Max SDK checkout: the package has no Windows externals"; fi
 	cmake -S . -B $(BUILD) -DVOK_MAX_WINDOWS_DIR=$(abspath $(MAX_WINDOWS_DIR))
 	cmake --build $(BUILD) -j $(JOBS) --target max_package
 
