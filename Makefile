@@ -60,7 +60,7 @@ memcheck: build
 	sh tests/reliability/memcheck.sh $(BUILD)
 
 format:
-	find host externals vokhost tests bench fuzz tools -name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	find host externals vokhost pd tests bench fuzz tools -name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)

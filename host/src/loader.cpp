@@ -2,6 +2,7 @@
 // the search path, loaded once each with a symbol scope of its own, and its
 // main called as the main thread with a module reference.
 #include "host_internal.hpp"
+#include "host_bridge.hpp"
 
 #include <dlfcn.h>
 #include <map>
@@ -33,6 +34,16 @@ bool regular_file(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Records the module and calls the bundle's entry with it, as the main thread.
+void run_entry(Module *m, void *entry) {
+    modules()[m->name] = m;
+    module_refs().insert(m);
+    RoleScope scope(HOST_THREAD_MAIN);
+    int rc = reinterpret_cast<int (*)(void *)>(entry)(m);
+    if (rc != 0)
+        console_printf(nullptr, true, "\"%s\": main gave %d", m->name.c_str(), rc);
+}
+
 // Loads the bundle at dir and runs its main; false (with a console error)
 // when it cannot be loaded.
 bool load_bundle(const std::string &name, const std::string &dir) {
@@ -53,13 +64,7 @@ bool load_bundle(const std::string &name, const std::string &dir) {
         dlclose(handle);
         return false;
     }
-    auto *m = new Module{name, bundle, bundle + "/resources/", so, handle};
-    modules()[name] = m;
-    module_refs().insert(m);
-    RoleScope scope(HOST_THREAD_MAIN);
-    int rc = reinterpret_cast<int (*)(void *)>(entry)(m);
-    if (rc != 0)
-        console_printf(nullptr, true, "\"%s\": main gave %d", name.c_str(), rc);
+    run_entry(new Module{name, bundle, bundle + "/resources/", so, handle}, entry);
     return true;
 }
 
@@ -96,6 +101,22 @@ void set_search_path(const std::vector<std::string> &dirs) {
 
 const std::vector<std::string> &search_path() {
     return paths();
+}
+
+bool start_loaded_bundle(const std::string &name, const std::string &resources_dir, void *entry) {
+    const char *why = !is_plain_name(name)    ? "not a plain name"
+                      : !entry                ? "it has no entry"
+                      : modules().count(name) ? "a bundle of that name has started already"
+                                              : nullptr;
+    if (why) {
+        console_printf(nullptr, true, "could not start \"%s\": %s", name.c_str(), why);
+        return false;
+    }
+    std::string res = resources_dir;
+    if (!res.empty() && res.back() != '/')
+        res += '/';
+    run_entry(new Module{name, std::string(), res, std::string(), nullptr}, entry);
+    return true;
 }
 
 t_class *find_box_class(const std::string &name) {
