@@ -9,7 +9,9 @@ Test scripts are written as vokhost scripts, one command a line:
                            floats; "list a 1 2" and friends mean what they
                            mean in Pd)
   wait MS                  the next lines run MS ms of Pd's logical time later
-  dblclick NAME            Pd's click on the box in run mode
+  dblclick NAME            Pd's click on the box in run mode, as a message
+  click NAME               the mouse pressed and released on the box in run
+                           mode, as Pd's GUI reports it (with the GUI only)
   gui WORDS...             a message to the bridge's GUI receiver, as the
                            splash window's Tk code sends it
                            (gui dblclick vok_splash 10 10)
@@ -82,7 +84,7 @@ def parse_script(path):
                 continue
             if any('"' in w for w in rest):
                 raise ScriptError(f"{path}:{n}: quoted words are vokhost's, not Pd's")
-            need = {"new": 2, "send": 2, "wait": 1, "dblclick": 1, "gui": 1}
+            need = {"new": 2, "send": 2, "wait": 1, "dblclick": 1, "click": 1, "gui": 1}
             if kind not in need:
                 raise ScriptError(f"{path}:{n}: unknown command {kind}")
             if len(rest) < need[kind]:
@@ -121,10 +123,11 @@ class Patch:
         return "\n".join(self.lines + self.connects) + "\n"
 
 
-def script_patch(commands):
+def script_patch(commands, patch_name):
     """The test patch of a script."""
     p = Patch()
     boxes = {}
+    where = {}
     y = 20
     for kind, rest in commands:
         if kind != "new":
@@ -142,6 +145,7 @@ def script_patch(commands):
             pr = p.obj(300 + 90 * i, y + 60, f"print {name}[{i}]")
             p.connect(b, i, pr, 0)
         boxes[name] = cls
+        where[name] = (305, y + 35)
         y += 100
 
     # the lines between waits run from one message box each
@@ -154,13 +158,17 @@ def script_patch(commands):
             waits.append(float(rest[0]))
             segments.append([])
             continue
-        if kind in ("send", "dblclick") and rest[0] not in boxes:
+        if kind in ("send", "dblclick", "click") and rest[0] not in boxes:
             raise ScriptError(f"no box named {rest[0]}")
         if kind == "send":
             words = rest[2:] or ["bang"]
             segments[-1].append(f"{rest[0]}-{rest[1]} " + " ".join(pd_escape(w) for w in words))
         elif kind == "dblclick":
             segments[-1].append(f"{rest[0]}-0 click 0 0 0 0 0")
+        elif kind == "click":
+            x, y = where[rest[0]]
+            segments[-1].append(f"pd-{patch_name}.pd mouse {x} {y} 1 0")
+            segments[-1].append(f"pd-{patch_name}.pd mouseup {x} {y} 1")
         elif kind == "gui":
             segments[-1].append("vok_descriptors_gui " + " ".join(pd_escape(w) for w in rest))
 
@@ -231,7 +239,7 @@ def run_script(args, script, workdir, extra_env=None, gui=False, timeout=120):
     """Runs a script's patch in Pd; (exit status, stderr lines, boxes)."""
     commands = parse_script(script)
     name = "test_" + re.sub(r"\W", "_", os.path.splitext(os.path.basename(script))[0])
-    patch, boxes = script_patch(commands)
+    patch, boxes = script_patch(commands, name)
     with open(os.path.join(workdir, name + ".pd"), "w") as f:
         f.write(patch)
     with open(os.path.join(workdir, "driver.pd"), "w") as f:
@@ -393,8 +401,9 @@ def cmd_bindings(args):
     host = os.path.join(ours, "libvokhost_pd.so")
     pd_names = pd_exports(args.pd)
     bindings = BINDING.findall(text)
-    # the main program has no path of its own in the log
+    # the main program: the path it was started by, or its bare name
     main = {a for a, _, _ in bindings if not a.startswith("/") and a != "linux-vdso.so.1"}
+    main |= {args.pd, os.path.realpath(args.pd), shutil.which(args.pd) or args.pd}
     problems = []
     seen = {"pd": 0, "stand-in": 0}
     for src, dst, name in bindings:
@@ -404,6 +413,9 @@ def cmd_bindings(args):
             seen["pd"] += 1
             if dst not in main:
                 problems.append(f"{src} binds Pd's {name} to {dst}")
+            if src != host:
+                problems.append(f"the external {src} calls Pd's {name}: the stand-in's "
+                                f"{name} was meant")
         if src_ours and name.startswith("vok_max_"):
             seen["stand-in"] += 1
             if dst != host:
