@@ -12,6 +12,7 @@ Test scripts are written as vokhost scripts, one command a line:
   dblclick NAME            Pd's click on the box in run mode, as a message
   click NAME               the mouse pressed and released on the box in run
                            mode, as Pd's GUI reports it (with the GUI only)
+  pd WORDS...              a message to Pd itself (pd finderror)
   gui WORDS...             a message to the bridge's GUI receiver, as the
                            splash window's Tk code sends it
                            (gui dblclick vok_splash 10 10)
@@ -33,8 +34,10 @@ stderr is the transcript.
   pdtest.py bindings SCRIPT                    every name binds where it should
   pdtest.py gui SCRIPT --artwork PNG           the splash window under Xvfb
 
-Common options: --pd PD --path DIR (the folder of the externals), and
---preload LIB for sanitizer runtimes that must come first in Pd's process.
+Common options: --pd PD --path DIR (the folder of the externals),
+--preload LIB for sanitizer runtimes that must come first in Pd's process,
+and --valgrind LOG to run Pd under valgrind memcheck: then no error and no
+block lost (definitely or indirectly) is also asked of the run.
 Exit status 77 means skipped.
 """
 import argparse
@@ -84,7 +87,8 @@ def parse_script(path):
                 continue
             if any('"' in w for w in rest):
                 raise ScriptError(f"{path}:{n}: quoted words are vokhost's, not Pd's")
-            need = {"new": 2, "send": 2, "wait": 1, "dblclick": 1, "click": 1, "gui": 1}
+            need = {"new": 2, "send": 2, "wait": 1, "dblclick": 1, "click": 1, "pd": 1,
+                    "gui": 1}
             if kind not in need:
                 raise ScriptError(f"{path}:{n}: unknown command {kind}")
             if len(rest) < need[kind]:
@@ -169,6 +173,8 @@ def script_patch(commands, patch_name):
             x, y = where[rest[0]]
             segments[-1].append(f"pd-{patch_name}.pd mouse {x} {y} 1 0")
             segments[-1].append(f"pd-{patch_name}.pd mouseup {x} {y} 1")
+        elif kind == "pd":
+            segments[-1].append("pd " + " ".join(pd_escape(w) for w in rest))
         elif kind == "gui":
             segments[-1].append("vok_descriptors_gui " + " ".join(pd_escape(w) for w in rest))
 
@@ -248,8 +254,20 @@ def run_script(args, script, workdir, extra_env=None, gui=False, timeout=120):
     if not gui:
         cmd.append("-batch")
     cmd += ["-path", args.path, "-open", "driver.pd", "-open", name + ".pd"]
+    if args.valgrind:
+        cmd = ["valgrind", "--tool=memcheck", "--error-exitcode=99", "--leak-check=full",
+               "--show-leak-kinds=definite,indirect", "--errors-for-leak-kinds=definite,indirect",
+               "--track-origins=yes", f"--log-file={args.valgrind}"] + cmd
+        timeout *= 10
     proc = subprocess.run(cmd, cwd=workdir, env=pd_env(args, extra_env), capture_output=True,
                           text=True, timeout=timeout)
+    if args.valgrind:
+        with open(args.valgrind) as f:
+            log = f.read()
+        m = re.search(r"ERROR SUMMARY: (\d+) errors", log)
+        print(f"valgrind: {m.group(1) if m else '?'} errors; see {args.valgrind}")
+        if proc.returncode == 99 or not m or m.group(1) != "0":
+            raise ScriptError(f"valgrind finds errors or lost blocks: {args.valgrind}")
     return proc.returncode, proc.stderr.splitlines(), boxes
 
 
@@ -620,6 +638,7 @@ def main():
     parser.add_argument("--pd", default=shutil.which("pd") or "pd")
     parser.add_argument("--path", required=True)
     parser.add_argument("--preload", action="append", default=[])
+    parser.add_argument("--valgrind", metavar="LOG")
     sub = parser.add_subparsers(dest="command", required=True)
     g = sub.add_parser("golden")
     g.add_argument("script")
