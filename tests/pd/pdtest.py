@@ -360,6 +360,8 @@ def cmd_cross(args):
     # The window's events and the version line are the frame's, tested on
     # their own.
     got = [l for l in lines if not l.startswith(("window: ", "vok.descriptors: "))]
+    # vokhost's JSON keeps no sign of a NaN; C's printf shows it
+    got = [re.sub(r"(?<![\w.])-nan\b", "nan", l) for l in got]
     want = vokhost_lines(args, args.script, boxes)
     if got != want:
         sys.stdout.writelines(difflib.unified_diff([w + "\n" for w in want],
