@@ -4,7 +4,13 @@
 # host half) never uses a name of Pd's. Pd exports many of the same names
 # (gensym, class_new, post, error, outlet_new, clock_delay...) and loads
 # every external into the global scope.
-#   cmake -DNM=nm -DLIBRARY=libvokhost.so -DOUTPUT=vok_pd_prefix.h -P prefix_header.cmake
+#
+# A name that the host's headers define as a function-like macro
+# (object_method, as in Max) cannot be renamed this way without redefining
+# the macro: it keeps its name, and the Pd build keeps it local to
+# libvokhost_pd (the externals reach it through the macro alone).
+#   cmake -DNM=nm -DLIBRARY=libvokhost.so -DHEADERS=dir:... -DOUTPUT=vok_pd_prefix.h
+#         -P prefix_header.cmake
 execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
                 OUTPUT_VARIABLE table RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -20,6 +26,18 @@ foreach(line ${lines})
     endif()
 endforeach()
 list(REMOVE_DUPLICATES names)
+string(REPLACE ":" ";" header_dirs "${HEADERS}")
+foreach(dir ${header_dirs})
+    file(GLOB headers ${dir}/*.h)
+    foreach(h ${headers})
+        file(READ ${h} text)
+        string(REGEX MATCHALL "\n#define [A-Za-z_][A-Za-z0-9_]*\\(" macros "${text}")
+        foreach(m ${macros})
+            string(REGEX REPLACE "\n#define ([A-Za-z_][A-Za-z0-9_]*)\\(" "\\1" m "${m}")
+            list(REMOVE_ITEM names ${m})
+        endforeach()
+    endforeach()
+endforeach()
 list(SORT names)
 list(LENGTH names count)
 if(count LESS 20)
