@@ -17,7 +17,7 @@ for script in "$here"/golden/*.vok; do
     count=$((count + 1))
     if python3 "$here/pdtest.py" --path "$externals" --valgrind "$out/$name.valgrind" \
         golden "$script" "$here/golden/$name.txt" >"$out/$name.out" 2>&1; then
-        echo "memcheck: pd $name: $(head -n 1 "$out/$name.out")"
+        echo "memcheck: pd $name: $(tr "\n" " " <"$out/$name.out")"
     else
         echo "memcheck: pd $name failed:"
         cat "$out/$name.out"

@@ -50,6 +50,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SKIP = 77
@@ -503,15 +504,17 @@ def wait_for(predicate, seconds):
 
 
 def convert_tool():
+    """ImageMagick's converter (/usr/bin/convert: another convert may come
+    first on the PATH)."""
     for c in ("magick", "/usr/bin/convert"):
         if shutil.which(c):
-            return [c] if c != "magick" else ["magick"]
+            return [c]
     return None
 
 
 def rgb(convert, source, width, height, extra=()):
     """The pixels of an image (or a cut of it) as RGB bytes."""
-    out = subprocess.run(convert + [source, *extra, "-depth", "8", f"rgb:-"],
+    out = subprocess.run(convert + [source, *extra, "-depth", "8", "rgb:-"],
                          capture_output=True, check=True).stdout
     if len(out) != width * height * 3:
         raise ScriptError(f"{source}: {len(out)} bytes of pixels, not {width}x{height}")
@@ -559,7 +562,6 @@ def cmd_gui(args):
             reference = rgb(convert, art, aw, ah)
             want = ((width - aw) // 2, (height - ah) // 2, aw, ah)
 
-            import threading
             result = {}
 
             def run_pd():
