@@ -8,13 +8,15 @@
 #   make pd-install PREFIX=DIR   installs DIR/vok.descriptors/
 #   make deb          the Debian package pd-vok-descriptors (build-deb/)
 #   make deken        the deken archive (build-deken/)
+#   make package      the Max package vok.descriptors/ and its zip, in build/max-package/
 
 BUILD      ?= build
 TEST_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build and the tests need.
-DEPS = cmake make g++ pkg-config libcairo2-dev libpng-dev libgtest-dev fonts-dejavu-core
+DEPS = cmake make g++ pkg-config libcairo2-dev libpng-dev libgtest-dev fonts-dejavu-core \
+       nlohmann-json3-dev libxml2-utils
 
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 600
@@ -30,7 +32,7 @@ DEB_BUILD ?= build-deb
 DEKEN_BUILD ?= build-deken
 
 .PHONY: all deps build demo test clean format fuzz-deps fuzz-build fuzz-smoke fuzz memcheck \
-	pd-deps pd pd-install deb deken
+	pd-deps pd pd-install deb deken package
 
 all: build
 
@@ -45,6 +47,15 @@ demo: build
 	$(BUILD)/bin/vokhost examples/demo.vok
 	$(BUILD)/bin/vokhost examples/dist.vok
 	$(BUILD)/bin/vokhost examples/fund.vok
+
+# The Max package: help patchers, reference pages generated from the classes,
+# examples, artwork, and the Windows externals when the cross-build left them
+# in MAX_WINDOWS_DIR.
+MAX_WINDOWS_DIR ?= build-max-windows
+
+package: build
+	cmake -S . -B $(BUILD) -DVOK_MAX_WINDOWS_DIR=$(abspath $(MAX_WINDOWS_DIR))
+	cmake --build $(BUILD) -j $(JOBS) --target max_package
 
 pd-deps:
 	@sh tools/ensure-deps.sh $(PD_DEPS)
@@ -92,7 +103,7 @@ deken: pd
 	sh pd/make_deken.sh $(BUILD) $(DEKEN_BUILD)
 
 format:
-	find host externals vokhost pd tests bench fuzz tools -name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	find host externals vokhost pd tests bench fuzz tools package -name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(DEKEN_BUILD)
