@@ -26,7 +26,7 @@ MEMCHECK_DEPS = valgrind
 # Pure Data: Pd itself, its headers and its GUI, and what the Pd tests use
 # (python3; Xvfb, xwd, xwininfo, xdotool and ImageMagick for the GUI test).
 PD_DEPS   = puredata-core puredata-dev puredata-gui python3 xvfb x11-apps x11-utils xdotool imagemagick
-DEB_DEPS  = debhelper dh-puredata fakeroot dpkg-dev
+DEB_DEPS  = debhelper dh-puredata dpkg-dev
 PREFIX    ?= /usr/local/lib/pd-externals
 DEB_BUILD ?= build-deb
 DEKEN_BUILD ?= build-deken
