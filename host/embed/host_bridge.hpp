@@ -12,10 +12,11 @@ namespace host {
 
 // Starts a bundle whose code is loaded already: records a module named name
 // whose resources are in resources_dir, and calls entry, the bundle's
-// ext_main(void *), with that module reference, once, as the main thread. find_box_class(name) then finds what it
-// registered without looking on the search path. False, with a console error
-// of the host's own, for a name that is no plain name, a null entry or a
-// bundle of that name started or loaded already.
+// ext_main(void *), with that module reference, once, as the main thread.
+// find_box_class(name) then finds what it registered without looking on the
+// search path. False, with a console error of the host's own, for a name
+// that is no plain name, a null entry or a bundle of that name started or
+// loaded already.
 HOST_API bool start_loaded_bundle(const std::string &name, const std::string &resources_dir,
                                   void *entry);
 
