@@ -9,6 +9,7 @@
 #   make deb          the Debian package pd-vok-descriptors (build-deb/)
 #   make deken        the deken archive (build-deken/)
 #   make package      the Max package vok.descriptors/ and its zip, in build/max-package/
+#   make max-windows [MAX_SDK=DIR]   the externals for Max on Windows (mingw-w64)
 
 BUILD      ?= build
 TEST_BUILD ?= build-asan
@@ -22,6 +23,8 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_DEPS     = clang libclang-rt-dev
 MEMCHECK_DEPS = valgrind
+# The Windows externals and the checks against the Max SDK (make test runs them).
+MAX_WINDOWS_DEPS = g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
 
 # Pure Data: Pd itself, its headers and its GUI, and what the Pd tests use
 # (python3; Xvfb, xwd, xwininfo, xdotool and ImageMagick for the GUI test).
@@ -61,6 +64,7 @@ pd-deps:
 	@sh tools/ensure-deps.sh $(PD_DEPS)
 
 test: deps pd-deps
+	@sh tools/ensure-deps.sh $(MAX_WINDOWS_DEPS)
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	@# The fuzz smoke runs first, so that CTest's summary closes the output.
@@ -106,7 +110,7 @@ format:
 	find host externals vokhost pd tests bench fuzz tools package -name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(DEKEN_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(MAX_WINDOWS_BUILD) $(DEB_BUILD) $(DEKEN_BUILD)
 
 # make bench: a Release build of its own with the benchmarks, which runs them
 # with the scipy peer and prints the table of ratios (bench/run_bench.py).
@@ -123,3 +127,23 @@ bench:
 	    -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target vok_bench
 	$(BENCH_PYTHON) bench/run_bench.py $(BENCH_BUILD) --python $(BENCH_PYTHON) $(BENCH_ARGS)
+
+# make max-windows: vok.dist.mxe64 and vok.fund.mxe64 in
+# build-max-windows/externals/, cross-compiled with mingw-w64 through the Max
+# SDK's own scripts (cmake/VokMaxSdk.cmake). MAX_SDK names the SDK checkout;
+# without it, one beside the project: ../max-sdk-base, then
+# ../shared/max-sdk-base.
+MAX_SDK_SCRIPT     = script/max-pretarget.cmake
+MAX_SDK           ?= $(patsubst %/$(MAX_SDK_SCRIPT),%,$(firstword \
+                         $(wildcard ../max-sdk-base/$(MAX_SDK_SCRIPT) ../shared/max-sdk-base/$(MAX_SDK_SCRIPT))))
+MAX_SDK_DIR        = $(abspath $(MAX_SDK))
+MAX_WINDOWS_BUILD ?= build-max-windows
+
+.PHONY: max-windows
+max-windows:
+	@sh tools/ensure-deps.sh cmake make $(MAX_WINDOWS_DEPS)
+	@if [ -z "$(MAX_SDK)" ] || [ ! -f "$(MAX_SDK_DIR)/$(MAX_SDK_SCRIPT)" ]; then \
+		echo "no Max SDK checkout: make max-windows MAX_SDK=DIR" >&2; exit 2; fi
+	cmake -S . -B $(MAX_WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DVOK_MAX_SDK=$(MAX_SDK_DIR)
+	cmake --build $(MAX_WINDOWS_BUILD) -j $(JOBS)

@@ -50,7 +50,7 @@ void run_entry(Module *m, void *entry, void *legacy) {
         console_printf(nullptr, true, "\"%s\": main gave %d", m->name.c_str(), rc);
 }
 
-// Loads the bundle at dir and runs its main; false (with a console error)
+// Loads the bundle at dir and runs its entry; false (with a console error)
 // when it cannot be loaded.
 bool load_bundle(const std::string &name, const std::string &dir) {
     std::string bundle = dir + "/" + name + ".mxo";
