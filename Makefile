@@ -4,6 +4,10 @@
 #   make fuzz-smoke   build the fuzz harnesses with clang, run each for 30 s
 #   make fuzz FUZZ_SECONDS=N   run each for N s (default 600)
 #   make memcheck     the demo and the golden transcripts under valgrind memcheck
+#   make pd           the externals for Pure Data (build/pd/vok.descriptors/)
+#   make pd-install PREFIX=DIR   installs DIR/vok.descriptors/
+#   make deb          the Debian package pd-vok-descriptors (build-deb/)
+#   make deken        the deken archive (build-deken/)
 #   make package      the Max package vok.descriptors/ and its zip, in build/max-package/
 #   make max-windows [MAX_SDK=DIR]   the externals for Max on Windows (mingw-w64)
 
@@ -22,7 +26,16 @@ MEMCHECK_DEPS = valgrind
 # The Windows externals and the checks against the Max SDK (make test runs them).
 MAX_WINDOWS_DEPS = g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
 
-.PHONY: all deps build demo test clean format fuzz-deps fuzz-build fuzz-smoke fuzz memcheck package
+# Pure Data: Pd itself, its headers and its GUI, and what the Pd tests use
+# (python3; Xvfb, xwd, xwininfo, xdotool and ImageMagick for the GUI test).
+PD_DEPS   = puredata-core puredata-dev puredata-gui python3 xvfb x11-apps x11-utils xdotool imagemagick
+DEB_DEPS  = debhelper dh-puredata dpkg-dev
+PREFIX    ?= /usr/local/lib/pd-externals
+DEB_BUILD ?= build-deb
+DEKEN_BUILD ?= build-deken
+
+.PHONY: all deps build demo test clean format fuzz-deps fuzz-build fuzz-smoke fuzz memcheck \
+	pd-deps pd pd-install deb deken package
 
 all: build
 
@@ -50,7 +63,10 @@ package: build
 	cmake -S . -B $(BUILD) -DVOK_MAX_WINDOWS_DIR=$(abspath $(MAX_WINDOWS_DIR))
 	cmake --build $(BUILD) -j $(JOBS) --target max_package
 
-test: deps
+pd-deps:
+	@sh tools/ensure-deps.sh $(PD_DEPS)
+
+test: deps pd-deps
 	@sh tools/ensure-deps.sh $(MAX_WINDOWS_DEPS)
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
@@ -73,15 +89,31 @@ fuzz-smoke: fuzz-build
 fuzz: fuzz-build
 	sh fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-memcheck: build
+memcheck: pd build
 	@sh tools/ensure-deps.sh $(MEMCHECK_DEPS)
 	sh tests/reliability/memcheck.sh $(BUILD)
+	sh tests/pd/memcheck.sh $(BUILD)
+
+# Pure Data.
+pd: deps pd-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target pd
+
+pd-install: pd
+	cmake --install $(BUILD) --component pd --prefix $(PREFIX)
+
+deb: deps pd-deps
+	@sh tools/ensure-deps.sh $(DEB_DEPS)
+	sh pd/make_deb.sh $(DEB_BUILD)
+
+deken: pd
+	sh pd/make_deken.sh $(BUILD) $(DEKEN_BUILD)
 
 format:
-	find host externals vokhost tests bench fuzz tools package -name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	find host externals vokhost pd tests bench fuzz tools package -name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(MAX_WINDOWS_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(MAX_WINDOWS_BUILD) $(DEB_BUILD) $(DEKEN_BUILD)
 
 # make bench: a Release build of its own with the benchmarks, which runs them
 # with the scipy peer and prints the table of ratios (bench/run_bench.py).
