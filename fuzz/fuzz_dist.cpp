@@ -195,7 +195,7 @@ struct Harness {
         trail.check(x->mode >= 0 && x->mode <= 4, "mode out of 0..4");
         trail.check(x->input_count >= 0, "negative input_count");
         if (x->input_values) {
-            trail.check(sysmem_ptrsize(x->input_values) >= (long)x->input_count * 8,
+            trail.check(sysmem_ptrsize(x->input_values) >= (t_ptr_size)x->input_count * 8,
                         "input_count exceeds the input buffer");
         } else {
             trail.check(x->input_count == 0, "input_count without a buffer");

@@ -79,11 +79,21 @@ Session::~Session() {
 }
 
 int Session::run(std::istream &in) {
+    return run(&in, nullptr);
+}
+
+int Session::run(std::istream *in, const Hook &first) {
     for (const Hook &h : hooks().start)
         h(*this);
+    if (first) {
+        line_ = 0;
+        first(*this);
+        host_drain_queue();
+        printer_.flush();
+    }
     std::string text;
     long n = 0;
-    while (std::getline(in, text))
+    while (in && std::getline(*in, text))
         run_line(++n, text);
     line_ = 0;
     for (const Hook &h : hooks().finish)
@@ -144,7 +154,7 @@ const std::string *Session::box_name(const t_object *obj) const {
         return &it->second;
     // The box being made by "new" speaks before it has a name.
     if (obj && pending_name_ && object_isvalid(obj)) {
-        t_symbol *cls = object_classname(obj);
+        t_symbol *cls = object_classname(const_cast<t_object *>(obj));
         if (cls && *pending_class_ == cls->s_name)
             return pending_name_;
     }
@@ -154,13 +164,18 @@ const std::string *Session::box_name(const t_object *obj) const {
 std::string Session::name_of(const t_object *obj) const {
     if (const std::string *name = box_name(obj))
         return *name;
-    t_symbol *cls = obj && object_isvalid(obj) ? object_classname(obj) : nullptr;
+    t_symbol *cls =
+        obj && object_isvalid(obj) ? object_classname(const_cast<t_object *>(obj)) : nullptr;
     return cls ? cls->s_name : "object";
 }
 
 void Session::line_error(const std::string &text) {
+    fail("line " + std::to_string(line_) + ": " + text);
+}
+
+void Session::fail(const std::string &text) {
     failed_ = true;
-    printer_.console(nullptr, true, "line " + std::to_string(line_) + ": " + text);
+    printer_.console(nullptr, true, text);
 }
 
 void Session::line(t_object *obj, bool is_error, const std::string &text) {
@@ -186,17 +201,25 @@ void Session::run_new(const script::Command &c) {
     if (box(c.name))
         return line_error("a box named \"" + c.name + "\" exists already");
     std::vector<t_atom> args = atoms_of(c.atoms);
-    pending_name_ = &c.name;
-    pending_class_ = &c.class_name;
-    t_object *b = host::new_box(c.class_name, static_cast<long>(args.size()), args.data());
+    make_box(c.name, c.class_name, static_cast<long>(args.size()), args.data());
+}
+
+t_object *Session::make_box(const std::string &name, const std::string &class_name, long argc,
+                            const t_atom *argv) {
+    if (box(name))
+        return nullptr;
+    pending_name_ = &name;
+    pending_class_ = &class_name;
+    t_object *b = host::new_box(class_name, argc, argv);
     pending_name_ = nullptr;
     pending_class_ = nullptr;
     // The host has said why on the console when there is no box.
     if (!b)
-        return;
-    boxes_[c.name] = b;
-    names_[b] = c.name;
-    order_.push_back(c.name);
+        return nullptr;
+    boxes_[name] = b;
+    names_[b] = name;
+    order_.push_back(name);
+    return b;
 }
 
 void Session::run_send(const script::Command &c) {

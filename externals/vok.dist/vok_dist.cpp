@@ -12,13 +12,13 @@
 #include "measure_pass.h"
 #include "vok_descriptors.h"
 
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 // One message carries at most this many atoms: the host API's counts are
 // short. The middle outlet sends the values of the first records up to it,
@@ -77,20 +77,19 @@ static void vok_dist_attr_label(t_class *c, const char *name, const char *label)
 static void vok_dist_attr_style(t_class *c, const char *name, const char *style);
 static void vok_dist_add_long_attr(t_class *c, const char *name, long offset);
 
-HOST_BUNDLE_MAIN(ext_main);
-int ext_main(void *module) {
-    t_class *c = class_new("vok.dist", HOST_METHOD(vok_dist_new), HOST_METHOD(vok_dist_free),
+void ext_main(void *r) {
+    t_class *c = class_new("vok.dist", VOK_METHOD(vok_dist_new), VOK_METHOD(vok_dist_free),
                            (long)sizeof(t_vok_dist), nullptr, A_GIMME, 0);
-    vok_descriptors_init(c, module);
+    vok_descriptors_init(c, r);
     vok_dist_initsymbols();
     vok_dist_measure_store = dist::measure_store_for<t_vok_dist_store, vok_dist_emit>();
 
-    class_addmethod(c, HOST_METHOD(vok_dist_list), "list", A_GIMME, 0);
-    class_addmethod(c, HOST_METHOD(vok_dist_anything), "anything", A_GIMME, 0);
-    class_addmethod(c, HOST_METHOD(vok_get_keys), "getkeys", 0);
-    class_addmethod(c, HOST_METHOD(vok_dist_assist), "assist", A_CANT, 0);
-    class_addmethod(c, HOST_METHOD(vok_dist_clear), "clear", 0);
-    class_addmethod(c, HOST_METHOD(vok_dist_dump_max), "dump", 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_list), "list", A_GIMME, 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_anything), "anything", A_GIMME, 0);
+    class_addmethod(c, VOK_METHOD(vok_get_keys), "getkeys", 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_assist), "assist", A_CANT, 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_clear), "clear", 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_dump_max), "dump", 0);
 
     vok_dist_add_long_attr(c, "mode", (long)offsetof(t_vok_dist, mode));
     vok_dist_attr_style(c, "mode", "enumindex");
@@ -98,13 +97,13 @@ int ext_main(void *module) {
                              "Euclidian Minkowsky Cosine Covariance Kullback-Liebler");
     vok_dist_attr_default(c, "mode", "0");
     vok_dist_attr_label(c, "mode", "Distance Type");
-    vok_dist_attr_setter(c, "mode", HOST_METHOD(vok_dist_setattr_mode));
+    vok_dist_attr_setter(c, "mode", VOK_METHOD(vok_dist_setattr_mode));
 
     vok_dist_add_long_attr(c, "order", (long)offsetof(t_vok_dist, order));
     vok_dist_attr_default(c, "order", "2");
     vok_dist_attr_label(c, "order", "Minkowsky Order");
     attr_addfilter_clip(class_attr_get(c, gensym("order")), 1.0, 0.0, 1, 0);
-    vok_dist_attr_setter(c, "order", HOST_METHOD(vok_dist_setattr_order));
+    vok_dist_attr_setter(c, "order", VOK_METHOD(vok_dist_setattr_order));
 
     vok_dist_add_long_attr(c, "append", (long)offsetof(t_vok_dist, append));
     vok_dist_attr_style(c, "append", "onoff");
@@ -114,9 +113,8 @@ int ext_main(void *module) {
     vok_dist_attr_style(c, "quiet", "onoff");
     vok_dist_attr_label(c, "quiet", "Quiet Mode");
 
-    class_register(gensym("box"), c);
+    class_register(CLASS_BOX, c);
     vok_dist_class = c;
-    return 0;
 }
 
 void vok_dist_initsymbols(void) {
@@ -291,7 +289,7 @@ t_max_err vok_dist_setattr_mode(t_vok_dist *x, t_object *attr, long argc, t_atom
         const t_atom_long v = atom_getlong(argv);
         x->mode = v <= 0 ? 0 : v > 4 ? 4 : (t_int32)v;
     }
-    object_attr_setdisabled(x, _sym_vok_dist_order, x->mode != 1 ? 1 : 0);
+    object_attr_setdisabled((t_object *)x, _sym_vok_dist_order, x->mode != 1 ? 1 : 0);
     return MAX_ERR_NONE;
 }
 
@@ -424,7 +422,8 @@ static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n, bo
 void vok_dist_emit::operator()(long first, const double *values, long n,
                                const dist::Search &search) {
     if (atoms && first < count) {
-        const bool in_range = search.smallest >= -FLT_MAX && search.largest <= FLT_MAX;
+        const double top = std::numeric_limits<t_atom_float>::max();
+        const bool in_range = search.smallest >= -top && search.largest <= top;
         vok_dist_float_atoms(atoms + first, values, count - first < n ? count - first : n,
                              in_range);
     }
@@ -499,13 +498,13 @@ static void vok_dist_match(t_vok_dist *x) {
 
 // Keeps the host's getter and installs the class's setter on an attribute.
 static void vok_dist_attr_setter(t_class *c, const char *name, method setter) {
-    t_object *attr = class_attr_get(c, gensym(name));
+    t_object *attr = (t_object *)class_attr_get(c, gensym(name));
     object_method(attr, gensym("setmethod"), gensym("get"), nullptr);
     object_method(attr, gensym("setmethod"), gensym("set"), setter);
 }
 
 static void vok_dist_attr_default(t_class *c, const char *name, const char *text) {
-    t_object *attr = class_attr_get(c, gensym(name));
+    t_object *attr = (t_object *)class_attr_get(c, gensym(name));
     t_symbol *type = (t_symbol *)object_method(attr, gensym("gettype"));
     class_attr_addattr_parse(c, name, "default", type, 0, text);
 }
@@ -518,6 +517,8 @@ static void vok_dist_attr_style(t_class *c, const char *name, const char *style)
     class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, style);
 }
 
+// The fields are 32-bit: "int32" binds them on every host ("long" would bind
+// a C long, 8 bytes on macOS).
 static void vok_dist_add_long_attr(t_class *c, const char *name, long offset) {
-    class_addattr(c, attr_offset_new(name, gensym("long"), 0, nullptr, nullptr, offset));
+    class_addattr(c, attr_offset_new(name, gensym("int32"), 0, nullptr, nullptr, offset));
 }

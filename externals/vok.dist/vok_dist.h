@@ -9,7 +9,8 @@
 #ifndef VOK_DIST_H
 #define VOK_DIST_H
 
-#include "host_api.h"
+#include "ext.h"
+#include "ext_obex.h"
 #include "record_store.h"
 
 #include <climits>
@@ -118,7 +119,7 @@ typedef dist::RecordStore<t_atom_float, t_atom, vok_dist_key_traits, vok_dist_me
 
 typedef struct _vok_dist {
     t_object ob;
-    t_int32 in;           // inlet number slot of the proxy; read through proxy_getinlet only
+    long in;              // inlet number slot of the proxy; read through proxy_getinlet only
     void *proxy;          // makes the right inlet
     t_int32 mode;         // 0 euclidian, 1 minkowsky, 2 cosine, 3 covariance, 4 kullback-liebler
     t_int32 order;        // Minkowsky order, at least 1

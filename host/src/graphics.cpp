@@ -10,8 +10,8 @@ namespace {
 
 // Every surface handed out, so that they stay reachable until the process
 // ends (the externals keep theirs for the whole run).
-std::vector<host_surface *> &surfaces() {
-    static std::vector<host_surface *> *all = new std::vector<host_surface *>;
+std::vector<t_jsurface *> &surfaces() {
+    static std::vector<t_jsurface *> *all = new std::vector<t_jsurface *>;
     return *all;
 }
 
@@ -31,7 +31,7 @@ t_jsurface *jgraphics_image_surface_create_from_resource(const void *module, con
         cairo_surface_destroy(s);
         return nullptr;
     }
-    host_surface *h = new (std::nothrow) host_surface{s};
+    t_jsurface *h = new (std::nothrow) t_jsurface{s};
     if (!h) {
         cairo_surface_destroy(s);
         return nullptr;
@@ -40,11 +40,11 @@ t_jsurface *jgraphics_image_surface_create_from_resource(const void *module, con
     return h;
 }
 
-long jgraphics_image_surface_get_width(t_jsurface *s) {
+int jgraphics_image_surface_get_width(t_jsurface *s) {
     return s ? cairo_image_surface_get_width(s->surface) : 0;
 }
 
-long jgraphics_image_surface_get_height(t_jsurface *s) {
+int jgraphics_image_surface_get_height(t_jsurface *s) {
     return s ? cairo_image_surface_get_height(s->surface) : 0;
 }
 
@@ -52,7 +52,7 @@ void jgraphics_surface_destroy(t_jsurface *s) {
     if (!s) {
         return;
     }
-    std::vector<host_surface *> &all = surfaces();
+    std::vector<t_jsurface *> &all = surfaces();
     for (size_t i = 0; i < all.size(); ++i) {
         if (all[i] == s) {
             all.erase(all.begin() + (long)i);
@@ -97,7 +97,9 @@ void jgraphics_fill(t_jgraphics *g) {
     }
 }
 
-t_jgraphics *patcherview_get_jgraphics(t_object *patcherview) {
+// The context is no object; as in Max it travels as a t_object * and a box
+// takes it back as the t_jgraphics * it is.
+t_object *patcherview_get_jgraphics(t_object *patcherview) {
     host::detail::PatcherView *v = host::detail::as_patcher_view(patcherview);
-    return v ? v->graphics : nullptr;
+    return v ? reinterpret_cast<t_object *>(v->graphics) : nullptr;
 }

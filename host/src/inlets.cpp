@@ -41,7 +41,7 @@ Proxy *find_proxy(const t_object *x, long id) {
 } // namespace detail
 } // namespace host
 
-void *proxy_new(void *x, long id, t_int32 *stuffloc) {
+void *proxy_new(void *x, long id, long *stuffloc) {
     if (!object_live(x))
         return nullptr;
     auto *owner = static_cast<t_object *>(x);

@@ -4,7 +4,7 @@
 // getindex-then-next walk O(1) a step.
 #include "host_internal.hpp"
 
-struct host_linklist {
+struct _linklist {
     t_object ob;
     void **items;
     long size;
@@ -46,7 +46,7 @@ void linklist_free(t_linklist *x) {
 }
 
 t_class *linklist_class() {
-    static t_class *c = make_host_class("linklist", sizeof(host_linklist), nullptr, 0,
+    static t_class *c = make_host_class("linklist", sizeof(_linklist), nullptr, 0,
                                         as_method(linklist_free), nullptr);
     return c;
 }
@@ -92,11 +92,11 @@ void *linklist_getindex(t_linklist *x, long index) {
     return x->items[index];
 }
 
-t_atom_long linklist_next(t_linklist *x, void *p, void **next) {
+void *linklist_next(t_linklist *x, void *p, void **next) {
     if (next)
         *next = nullptr;
     if (!is_list(x))
-        return -1;
+        return nullptr;
     long i = -1;
     if (x->cursor < x->size && x->items[x->cursor] == p)
         i = x->cursor;
@@ -107,15 +107,14 @@ t_atom_long linklist_next(t_linklist *x, void *p, void **next) {
                 break;
             }
     if (i < 0 || i + 1 >= x->size)
-        return -1;
+        return nullptr;
     x->cursor = i + 1;
     if (next)
         *next = x->items[i + 1];
-    return i + 1;
+    return x->items[i + 1];
 }
 
-t_atom_long linklist_findfirst(t_linklist *x, void **o, t_int32 (*cmpfn)(void *, void *),
-                               void *cmpdata) {
+t_atom_long linklist_findfirst(t_linklist *x, void **o, long cmpfn(void *, void *), void *cmpdata) {
     if (o)
         *o = nullptr;
     if (!is_list(x) || !cmpfn)

@@ -2,6 +2,7 @@
 // by the process's one real thread), the main thread's queue, and clocks on
 // virtual time.
 #include "host_internal.hpp"
+#include "host_bridge.hpp"
 
 #include <cmath>
 
@@ -153,30 +154,33 @@ void forget_object(const void *x) {
 } // namespace detail
 } // namespace host
 
-void defer(void *x, method fn, t_symbol *s, short argc, t_atom *argv) {
+void *defer(void *x, method fn, t_symbol *s, short argc, t_atom *argv) {
     mark_api(x, "defer");
     if (!fn)
-        return;
+        return nullptr;
     if (current_role == HOST_THREAD_MAIN)
         run_deferred(x, fn, s, argc, argv);
     else
         enqueue(x, fn, s, argc, argv, true);
+    return nullptr;
 }
 
-void defer_low(void *x, method fn, t_symbol *s, short argc, t_atom *argv) {
+void *defer_low(void *x, method fn, t_symbol *s, short argc, t_atom *argv) {
     mark_api(x, "defer_low");
     if (fn)
         enqueue(x, fn, s, argc, argv, false);
+    return nullptr;
 }
 
-void defer_medium(void *x, method fn, t_symbol *s, short argc, t_atom *argv) {
+void *defer_medium(void *x, method fn, t_symbol *s, short argc, t_atom *argv) {
     mark_api(x, "defer_medium");
     if (!fn)
-        return;
+        return nullptr;
     if (current_role == HOST_THREAD_MAIN)
         run_deferred(x, fn, s, argc, argv);
     else
         enqueue(x, fn, s, argc, argv, false);
+    return nullptr;
 }
 
 t_clock *clock_new(void *x, method fn) {
@@ -192,30 +196,31 @@ t_clock *clock_new(void *x, method fn) {
 void clock_delay(t_clock *c, long ms) {
     mark_api(c, "clock_delay");
     if (is_clock(c))
-        set_clock(c, double(ms));
+        set_clock(static_cast<host_clock *>(c), double(ms));
 }
 
 void clock_fdelay(t_clock *c, double ms) {
     mark_api(c, "clock_fdelay");
     if (is_clock(c))
-        set_clock(c, ms);
+        set_clock(static_cast<host_clock *>(c), ms);
 }
 
 void clock_unset(t_clock *c) {
     mark_api(c, "clock_unset");
     if (is_clock(c))
-        unset_clock(c);
+        unset_clock(static_cast<host_clock *>(c));
 }
 
-double gettime(void) {
-    return now_ms;
+// Virtual time is kept in double ms (clock_fdelay); Max gives whole ms.
+long gettime(void) {
+    return long(now_ms);
 }
 
-int systhread_ismainthread(void) {
-    return current_role == HOST_THREAD_MAIN;
+short systhread_ismainthread(void) {
+    return current_role == HOST_THREAD_MAIN ? 1 : 0;
 }
-int systhread_istimerthread(void) {
-    return current_role == HOST_THREAD_SCHEDULER;
+short systhread_istimerthread(void) {
+    return current_role == HOST_THREAD_SCHEDULER ? 1 : 0;
 }
 
 int host_thread_role(void) {
@@ -243,10 +248,11 @@ long host_queue_length(void) {
     return queue_length;
 }
 
-void host_advance(double ms) {
-    if (std::isnan(ms) || ms < 0)
-        ms = 0;
-    double target = now_ms + ms;
+namespace {
+
+// Fires the clocks due up to target in time order, draining the queue after
+// each, then sets the time to target (when it is later).
+void advance_until(double target) {
     auto &clocks = set_clocks();
     for (;;) {
         host_clock *due = nullptr;
@@ -271,3 +277,30 @@ void host_advance(double ms) {
     if (target > now_ms)
         now_ms = target;
 }
+
+} // namespace
+
+void host_advance(double ms) {
+    if (std::isnan(ms) || ms < 0)
+        ms = 0;
+    advance_until(now_ms + ms);
+}
+
+namespace host {
+
+bool next_clock_due(double *when) {
+    const host_clock *next = nullptr;
+    for (const host_clock *c : set_clocks())
+        if (!next || c->when < next->when)
+            next = c;
+    if (next && when)
+        *when = next->when;
+    return next != nullptr;
+}
+
+void advance_to(double t) {
+    if (!std::isnan(t))
+        advance_until(t);
+}
+
+} // namespace host

@@ -76,10 +76,7 @@ t_recorder *new_recorder(long inlets, long outlets, const char *tag) {
 }
 
 t_outlet *outlet_at(t_object *x, long k) {
-    t_outlet *o = x->o_outlet;
-    while (o && k-- > 0)
-        o = outlet_next(o);
-    return o;
+    return outlet_nth(x, k);
 }
 
 } // namespace hosttest

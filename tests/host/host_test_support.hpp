@@ -99,7 +99,7 @@ extern std::vector<std::string> arrivals;
 // hook run after noting, for tests that react to a message.
 struct t_recorder {
     t_object ob;
-    t_int32 in;
+    long in;
     void *proxies[4];
     t_outlet *outs[4];
     long n_outlets;

@@ -39,15 +39,19 @@ void probe_receiver_list(t_probe_receiver *x, t_symbol *s, long argc, t_atom *ar
     probe_receiver_arrived(x, s ? s : gensym("list"), argc, argv);
 }
 
+// A procedure as a method (through the plain function type, so that the
+// change of signature is meant).
+#define PROBE_METHOD(fn) ((method)(void (*)(void))(fn))
+
 t_class *receiver_class() {
     if (!probe_receiver_class) {
         t_class *c = class_new("reliability.receiver", nullptr, nullptr,
                                (long)sizeof(t_probe_receiver), nullptr, 0, 0);
-        class_addmethod(c, HOST_METHOD(probe_receiver_bang), "bang", 0);
-        class_addmethod(c, HOST_METHOD(probe_receiver_int), "int", A_LONG, 0);
-        class_addmethod(c, HOST_METHOD(probe_receiver_float), "float", A_FLOAT, 0);
-        class_addmethod(c, HOST_METHOD(probe_receiver_list), "list", A_GIMME, 0);
-        class_addmethod(c, HOST_METHOD(probe_receiver_list), "anything", A_GIMME, 0);
+        class_addmethod(c, PROBE_METHOD(probe_receiver_bang), "bang", 0);
+        class_addmethod(c, PROBE_METHOD(probe_receiver_int), "int", A_LONG, 0);
+        class_addmethod(c, PROBE_METHOD(probe_receiver_float), "float", A_FLOAT, 0);
+        class_addmethod(c, PROBE_METHOD(probe_receiver_list), "list", A_GIMME, 0);
+        class_addmethod(c, PROBE_METHOD(probe_receiver_list), "anything", A_GIMME, 0);
         class_register(gensym("nobox"), c);
         probe_receiver_class = c;
     }

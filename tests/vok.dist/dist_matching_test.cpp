@@ -3,6 +3,7 @@
 // by each measure and finder.
 #include "dist_fixture.hpp"
 
+#include <climits>
 #include <limits>
 
 namespace {

@@ -53,14 +53,17 @@ void tap_float(t_tap *x, double v) {
     tap_arrived(x, gensym("float"), 1, &a);
 }
 
+// A procedure as a method, as the host stores it.
+#define TAP_METHOD(fn) ((method)(void (*)(void))(fn))
+
 t_class *tap_class() {
     static t_class *c = nullptr;
     if (!c) {
         c = class_new("dist.test.tap", nullptr, nullptr, (long)sizeof(t_tap), nullptr, 0, 0);
-        class_addmethod(c, HOST_METHOD(tap_list), "list", A_GIMME, 0);
-        class_addmethod(c, HOST_METHOD(tap_list), "anything", A_GIMME, 0);
-        class_addmethod(c, HOST_METHOD(tap_int), "int", A_LONG, 0);
-        class_addmethod(c, HOST_METHOD(tap_float), "float", A_FLOAT, 0);
+        class_addmethod(c, TAP_METHOD(tap_list), "list", A_GIMME, 0);
+        class_addmethod(c, TAP_METHOD(tap_list), "anything", A_GIMME, 0);
+        class_addmethod(c, TAP_METHOD(tap_int), "int", A_LONG, 0);
+        class_addmethod(c, TAP_METHOD(tap_float), "float", A_FLOAT, 0);
         class_register(gensym("nobox"), c);
     }
     return c;

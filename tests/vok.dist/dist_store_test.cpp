@@ -3,6 +3,8 @@
 // that list, count and empty the store.
 #include "dist_fixture.hpp"
 
+#include <climits>
+
 namespace {
 
 using dist_test::DistBox;
