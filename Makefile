@@ -10,7 +10,8 @@ TEST_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build and the tests need.
-DEPS = cmake make g++ pkg-config libcairo2-dev libpng-dev libgtest-dev fonts-dejavu-core
+DEPS = cmake make g++ pkg-config libcairo2-dev libpng-dev libgtest-dev fonts-dejavu-core \
+       nlohmann-json3-dev
 
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 600

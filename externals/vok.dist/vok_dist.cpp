@@ -57,6 +57,7 @@ void *vok_dist_new(t_symbol *s, long argc, t_atom *argv) {
         return nullptr;
     }
     linklist_flags(x->store, OBJ_FLAG_MEMORY);
+    x->folder = path_getdefault();
     x->mode = 0;
     x->order = 2;
     x->order_inv = 0.5;
@@ -192,6 +193,8 @@ void ext_main(void *r) {
     class_addmethod(c, VOK_METHOD(vok_dist_assist), "assist", A_CANT, 0);
     class_addmethod(c, VOK_METHOD(vok_dist_clear), "clear", 0);
     class_addmethod(c, VOK_METHOD(vok_dist_dump_max), "dump", 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_write), "write", A_GIMME, 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_read), "read", A_GIMME, 0);
 
     vok_dist_add_long_attr(c, "mode", (long)offsetof(t_vok_dist, mode));
     vok_dist_attr_style(c, "mode", "enumindex");

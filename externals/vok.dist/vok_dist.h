@@ -7,8 +7,9 @@
 // The procedures fall into one file each: the store (vok_dist_store.cpp), its
 // key index with the comparison of keys (vok_dist_key_index.cpp), the
 // measures (vok_dist_measures.cpp over the kernels of distance_kernels.h),
-// the finders (vok_dist_finders.cpp), the matching (vok_dist_list.cpp) and
-// the class itself (vok_dist.cpp).
+// the finders (vok_dist_finders.cpp), the matching (vok_dist_list.cpp),
+// writing and reading the store (vok_dist_file.cpp over the file format of
+// store_file_format.h) and the class itself (vok_dist.cpp).
 #ifndef VOK_DIST_H
 #define VOK_DIST_H
 
@@ -66,6 +67,9 @@ typedef struct _vok_dist {
     long dist_out_count; // values written to dist_out so far
     // Where the first record under each key stands in store.
     t_vok_dist_key_index key_index;
+    // The folder the box was made in (the patch's): where "write" puts a
+    // relative name and the first place "read" looks for one.
+    short folder;
 } t_vok_dist;
 
 extern t_class *vok_dist_class;
@@ -125,6 +129,10 @@ void a_list_compute_kullback_liebler(t_a_list *r, t_vok_dist *x);
 // the store is walked once.
 void a_list_find_minmax_minkey(t_a_list *r, t_vok_dist *x);
 void a_list_find_minmax_maxkey(t_a_list *r, t_vok_dist *x);
+
+// Writing the store to a file and reading it back (vok_dist_file.cpp).
+void vok_dist_write(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv);
+void vok_dist_read(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv);
 
 // The matching (vok_dist_list.cpp).
 void vok_dist_list(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv);
