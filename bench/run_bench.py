@@ -135,6 +135,18 @@ def checks_table(runs):
     if err:
         notes.append(f"2: {err}")
 
+    # vok.dist's store file, beside storing the same lists by messages.
+    for name, what in (("dist_store_messages/100000/32",
+                        "store 100,000 lists of 32 by messages, new keys (s)"),
+                       ("dist_store_write/100000/32", "write them to a file (s)"),
+                       ("dist_store_read/100000/32", "read the file into a new box (s)")):
+        v, err = median(runs, name)
+        target = "-" if "messages" in name else "≤ 1 s"
+        t.row(["2", what, fmt(v, 3) if v is not None else "error", target,
+               "-" if target == "-" else verdict(v is not None and v <= 1.0)])
+        if err:
+            notes.append(f"2 {name}: {err}")
+
     path, perr = median(runs, "fund_path/63")
     alone, aerr = median(runs, "fund_alone/63")
     if path is not None and alone is not None:

@@ -46,7 +46,8 @@ bool read(const std::string &bytes, size_t piece, std::vector<Record> *records, 
         return (long)take;
     };
     auto sink = [records](const sf::Key &key, const float *values, long count) -> const char * {
-        Record r{key.is_text, key.number, std::string(), std::vector<float>(values, values + count)};
+        Record r{key.is_text, key.number, std::string(),
+                 std::vector<float>(values, values + count)};
         if (key.is_text) {
             if (std::memchr(key.text, 0, key.length)) {
                 broken("a text key holds a NUL", std::string(key.text, key.length));

@@ -82,12 +82,9 @@ TEST_F(Files, PathFromPathnameNeedsTheFolderNotTheFile) {
         short error; // 0: resolves, with the name below
         const char *file;
     } cases[] = {
-        {"new.json", 0, "new.json"},
-        {"/new.json", 0, "new.json"},
-        {"nodir/new.json", ENOENT, nullptr},
-        {"plain/new.json", ENOTDIR, nullptr},
-        {"sub/", EISDIR, nullptr},
-        {"", ENOENT, nullptr},
+        {"new.json", 0, "new.json"},         {"/new.json", 0, "new.json"},
+        {"nodir/new.json", ENOENT, nullptr}, {"plain/new.json", ENOTDIR, nullptr},
+        {"sub/", EISDIR, nullptr},           {"", ENOENT, nullptr},
     };
     for (const auto &c : cases) {
         char name[MAX_FILENAME_CHARS] = "untouched";
