@@ -1,5 +1,8 @@
 // vokhost's command line: the options, the folders the externals are looked
 // for in, and the script to run.
+#include "patcher_file.hpp"
+#include "patcher_open.hpp"
+#include "refpage.hpp"
 #include "runner.hpp"
 
 #include <cerrno>
@@ -20,8 +23,9 @@ void usage(std::FILE *to) {
     for (const runner::OptionSpec &o : runner::hooks().options)
         std::fprintf(to, " [%s%s%s]", o.name.c_str(), o.value_name.empty() ? "" : " ",
                      o.value_name.c_str());
-    std::fprintf(to, " [SCRIPT]\n"
-                     "Runs SCRIPT (stdin without it), one command a line:\n"
+    std::fprintf(to, " [PATCHER.maxpat|.maxhelp] [SCRIPT]\n"
+                     "Opens PATCHER, when given, then runs SCRIPT (- for stdin; without\n"
+                     "either, stdin), one command a line:\n"
                      "  new NAME CLASS [ARGS...]\n"
                      "  send NAME INLET [ATOMS...]\n"
                      "  connect NAME OUTLET NAME INLET\n"
@@ -67,13 +71,18 @@ int main(int argc, char **argv) {
     bool json = false;
     bool have_paths = false;
     std::vector<std::string> paths;
-    std::string script;
+    std::string script, patcher;
     bool have_script = false;
     bool options_done = false;
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (options_done || arg == "-" || arg.empty() || arg[0] != '-') {
+            // A patcher comes first, before any script.
+            if (!have_script && patcher.empty() && patcher_file::is_patcher_path(arg)) {
+                patcher = arg;
+                continue;
+            }
             if (have_script)
                 return bad_usage("more than one script: " + script + ", " + arg);
             script = arg;
@@ -122,6 +131,24 @@ int main(int argc, char **argv) {
             return bad_usage(name + ": " + why);
     }
 
+    if (refpage::asked()) {
+        if (have_script || !patcher.empty())
+            return bad_usage("--refpage takes no patcher and no script");
+        host::set_search_path(have_paths ? paths : own_externals());
+        return refpage::run();
+    }
+
+    // A patcher that cannot be read stops the run before anything loads.
+    patcher_file::Result opened;
+    if (!patcher.empty()) {
+        opened = patcher_file::read(patcher);
+        if (!opened.ok) {
+            std::fprintf(stderr, "vokhost: cannot open %s: %s\n", patcher.c_str(),
+                         opened.error.c_str());
+            return 2;
+        }
+    }
+
     host::set_search_path(have_paths ? paths : own_externals());
 
     std::ifstream file;
@@ -142,5 +169,11 @@ int main(int argc, char **argv) {
 
     runner::Printer printer(json, stdout);
     runner::Session session(printer);
-    return session.run(in);
+    if (patcher.empty())
+        return session.run(in);
+    // With a patcher and no script, the patcher runs alone.
+    return session.run(have_script ? &in : nullptr, [&](runner::Session &s) {
+        patcher_open::open(s, opened.patcher, opened.problems, "",
+                           [&s](const std::string &text) { s.fail(text); });
+    });
 }

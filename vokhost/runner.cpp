@@ -79,11 +79,21 @@ Session::~Session() {
 }
 
 int Session::run(std::istream &in) {
+    return run(&in, nullptr);
+}
+
+int Session::run(std::istream *in, const Hook &first) {
     for (const Hook &h : hooks().start)
         h(*this);
+    if (first) {
+        line_ = 0;
+        first(*this);
+        host_drain_queue();
+        printer_.flush();
+    }
     std::string text;
     long n = 0;
-    while (std::getline(in, text))
+    while (in && std::getline(*in, text))
         run_line(++n, text);
     line_ = 0;
     for (const Hook &h : hooks().finish)
@@ -160,8 +170,12 @@ std::string Session::name_of(const t_object *obj) const {
 }
 
 void Session::line_error(const std::string &text) {
+    fail("line " + std::to_string(line_) + ": " + text);
+}
+
+void Session::fail(const std::string &text) {
     failed_ = true;
-    printer_.console(nullptr, true, "line " + std::to_string(line_) + ": " + text);
+    printer_.console(nullptr, true, text);
 }
 
 void Session::line(t_object *obj, bool is_error, const std::string &text) {
@@ -187,17 +201,25 @@ void Session::run_new(const script::Command &c) {
     if (box(c.name))
         return line_error("a box named \"" + c.name + "\" exists already");
     std::vector<t_atom> args = atoms_of(c.atoms);
-    pending_name_ = &c.name;
-    pending_class_ = &c.class_name;
-    t_object *b = host::new_box(c.class_name, static_cast<long>(args.size()), args.data());
+    make_box(c.name, c.class_name, static_cast<long>(args.size()), args.data());
+}
+
+t_object *Session::make_box(const std::string &name, const std::string &class_name, long argc,
+                            const t_atom *argv) {
+    if (box(name))
+        return nullptr;
+    pending_name_ = &name;
+    pending_class_ = &class_name;
+    t_object *b = host::new_box(class_name, argc, argv);
     pending_name_ = nullptr;
     pending_class_ = nullptr;
     // The host has said why on the console when there is no box.
     if (!b)
-        return;
-    boxes_[c.name] = b;
-    names_[b] = c.name;
-    order_.push_back(c.name);
+        return nullptr;
+    boxes_[name] = b;
+    names_[b] = name;
+    order_.push_back(name);
+    return b;
 }
 
 void Session::run_send(const script::Command &c) {

@@ -2,6 +2,7 @@
 // by the process's one real thread), the main thread's queue, and clocks on
 // virtual time.
 #include "host_internal.hpp"
+#include "host_bridge.hpp"
 
 #include <cmath>
 
@@ -247,10 +248,11 @@ long host_queue_length(void) {
     return queue_length;
 }
 
-void host_advance(double ms) {
-    if (std::isnan(ms) || ms < 0)
-        ms = 0;
-    double target = now_ms + ms;
+namespace {
+
+// Fires the clocks due up to target in time order, draining the queue after
+// each, then sets the time to target (when it is later).
+void advance_until(double target) {
     auto &clocks = set_clocks();
     for (;;) {
         host_clock *due = nullptr;
@@ -275,3 +277,30 @@ void host_advance(double ms) {
     if (target > now_ms)
         now_ms = target;
 }
+
+} // namespace
+
+void host_advance(double ms) {
+    if (std::isnan(ms) || ms < 0)
+        ms = 0;
+    advance_until(now_ms + ms);
+}
+
+namespace host {
+
+bool next_clock_due(double *when) {
+    const host_clock *next = nullptr;
+    for (const host_clock *c : set_clocks())
+        if (!next || c->when < next->when)
+            next = c;
+    if (next && when)
+        *when = next->when;
+    return next != nullptr;
+}
+
+void advance_to(double t) {
+    if (!std::isnan(t))
+        advance_until(t);
+}
+
+} // namespace host
