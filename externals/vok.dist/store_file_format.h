@@ -29,7 +29,7 @@ constexpr size_t kMaxTokenBytes = size_t(1) << 20;
 struct Key {
     bool is_text;
     int64_t number;
-    const char *text; // is_text: length bytes, not terminated
+    const char *text; // is_text: length bytes (the reader's are followed by a NUL)
     size_t length;
 };
 

@@ -53,7 +53,7 @@ struct Fault {
 template <typename Source>
 class Input {
   public:
-    static constexpr size_t kBlockBytes = 65536;
+    static constexpr size_t kBlockBytes = 16384;
 
     explicit Input(Source &source) : source_(source) {}
 

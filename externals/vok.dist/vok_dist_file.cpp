@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -66,21 +67,33 @@ short vok_dist_file_folder(t_vok_dist *x) {
 // store of its own that takes records as "append" on stores them, put in
 // place of the object's at the end.
 
-sf::Key vok_dist_file_key(const t_a_list *r) {
-    sf::Key k{};
-    if (r->key.a_type == A_SYM) {
-        k.is_text = true;
-        k.text = r->key.a_w.w_sym->s_name;
-        k.length = std::strlen(k.text);
-    } else {
-        k.number = (int64_t)atom_getlong(&r->key);
-    }
-    return k;
-}
+// The records of the object's store, in store order, as the writer reads
+// them.
+struct vok_dist_stored {
+    t_linklist *store;
 
+    long size() const { return (long)linklist_getsize(store); }
+    const t_a_list *record(long i) const { return (const t_a_list *)linklist_getindex(store, i); }
+    sf::Key key(long i) const {
+        const t_a_list *r = record(i);
+        sf::Key k{};
+        if (r->key.a_type == A_SYM) {
+            k.is_text = true;
+            k.text = r->key.a_w.w_sym->s_name;
+            k.length = std::strlen(k.text);
+        } else {
+            k.number = (int64_t)atom_getlong(&r->key);
+        }
+        return k;
+    }
+    long count(long i) const { return (long)record(i)->count; }
+    t_atom_float value(long i, long j) const { return (t_atom_float)record(i)->values[j]; }
+};
+
+// The records a read gathers, in a store of their own, each stored as
+// "append" on stores it (at the end, whatever its key).
 struct vok_dist_pending {
     t_linklist *store = nullptr;
-    long records = 0;
 
     bool begin() {
         store = linklist_new();
@@ -100,8 +113,8 @@ struct vok_dist_pending {
             }
             atom_setsym(&k, s);
         } else {
-            if (sizeof(t_atom_long) < sizeof(int64_t) &&
-                (key.number < (int64_t)LONG_MIN || key.number > (int64_t)LONG_MAX)) {
+            if (key.number < (int64_t)std::numeric_limits<t_atom_long>::min() ||
+                key.number > (int64_t)std::numeric_limits<t_atom_long>::max()) {
                 return "the key is beyond the range of an int";
             }
             atom_setlong(&k, (t_atom_long)key.number);
@@ -133,7 +146,6 @@ struct vok_dist_pending {
             a_list_free(r);
             return "out of memory";
         }
-        ++records;
         return nullptr;
     }
     void discard() {
@@ -240,14 +252,11 @@ void vok_dist_dowrite(t_vok_dist *x, t_symbol *file, short argc, t_atom *argv) {
     }
     vok_dist_file_out out{fh, MAX_ERR_NONE};
     sf::Writer<vok_dist_file_out> writer(out);
-    t_linklist *store = x->store;
-    const long n = (long)linklist_getsize(store);
+    const vok_dist_stored stored{x->store};
     const bool written = writer.write_store<t_atom_float>(
-        n, [store](long i) { return vok_dist_file_key((t_a_list *)linklist_getindex(store, i)); },
-        [store](long i) { return (long)((t_a_list *)linklist_getindex(store, i))->count; },
-        [store](long i, long j) {
-            return (t_atom_float)((t_a_list *)linklist_getindex(store, i))->values[j];
-        });
+        stored.size(), [&stored](long i) { return stored.key(i); },
+        [&stored](long i) { return stored.count(i); },
+        [&stored](long i, long j) { return stored.value(i, j); });
     const t_max_err closed = sysfile_close(fh);
     if (!written || closed != MAX_ERR_NONE) {
         path_deletefile(temp, path);
