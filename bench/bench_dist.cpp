@@ -60,8 +60,7 @@ void fill_box(t_object *box, const CorpusData &c, long n, int d) {
 }
 
 // "append" is on while filling so that no key lookup runs: the fill is
-// set-up, not what is measured here. Past 32,767 records the box says once
-// that one message cannot carry them all: expected, so not an error here.
+// set-up, not what is measured here.
 std::unique_ptr<DistRig> make_dist_rig(long n, int d) {
     auto rig = std::make_unique<DistRig>();
     const CorpusData &c = corpus_data(n, d);
@@ -77,10 +76,7 @@ std::unique_ptr<DistRig> make_dist_rig(long n, int d) {
     fill_box(rig->box, c, n, d);
     deliver_text(rig->box, "append 0");
     rig->query = float_atoms(c.query.data(), d);
-    const std::string errors = take_console_errors();
-    if (n <= max_atoms || errors.find("32767") == std::string::npos) {
-        rig->error = errors;
-    }
+    rig->error = take_console_errors();
     return rig;
 }
 
@@ -233,7 +229,7 @@ void dist_store(benchmark::State &state, bool replace, long n, int d) {
 
         state.PauseTiming();
         const std::string errors = take_console_errors();
-        if (!errors.empty() && (n <= max_atoms || errors.find("32767") == std::string::npos)) {
+        if (!errors.empty()) {
             fault = "console: " + errors;
         }
         reset(closest);
@@ -379,10 +375,7 @@ void dist_memory(benchmark::State &state, long n, int d) {
         per_record["blocks"] = static_cast<double>(after.live_blocks - before.live_blocks) / n;
         per_record["bytes_left_after_free"] =
             static_cast<double>(freed.live_bytes - before_box.live_bytes);
-        const std::string errors = take_console_errors();
-        if (!errors.empty() && (n <= max_atoms || errors.find("32767") == std::string::npos)) {
-            fault = errors;
-        }
+        fault = take_console_errors();
     }
     if (!fault.empty()) {
         state.SkipWithError(fault.c_str());

@@ -152,6 +152,18 @@ def store_table(runs):
             continue
         t.row([what, fmt(p * 1e3, 1), fmt(q * 1e3, 1), fmt(p / q), "≤ 2.0",
                verdict(p / q <= 2.0)])
+    files = Table("2. vok.dist's store file: 100,000 lists of 32 written and read back, beside "
+                  "storing them by messages", ["measure", "value", "target", "verdict"])
+    for name, what in (("dist_store_messages/100000/32",
+                        "store 100,000 lists of 32 by messages, new keys (s)"),
+                       ("dist_store_write/100000/32", "write them to a file (s)"),
+                       ("dist_store_read/100000/32", "read the file into a new box (s)")):
+        v, err = median(runs, name)
+        target = "-" if "messages" in name else "≤ 1 s"
+        files.row([what, fmt(v, 3) if v is not None else "error", target,
+                   "-" if target == "-" else verdict(v is not None and v <= 1.0)])
+        if err:
+            notes.append(f"2 {name}: {err}")
     loud = Table("2. vok.dist filling a store with quiet off (every new record sends all keys: "
                  "quadratic by definition; no target)",
                  ["records", "time (ms)", "µs per record"])
@@ -160,7 +172,7 @@ def store_table(runs):
         loud.row([f"{n:,}", fmt(p and p * 1e3, 1), fmt(p and p / n * 1e6, 2)])
         if err:
             notes.append(f"2 quiet off {n}: {err}")
-    return t.text(notes) + "\n" + loud.text()
+    return t.text(notes) + "\n" + files.text() + "\n" + loud.text()
 
 
 def memory_table(runs):

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every fuzz harness of a fuzz build for SECONDS each, side by side, from
 # the seed corpus (fuzz/corpus/vok.dist, vok.fund, script, read only; for the script parser also
-# the demo and every golden script) and a working corpus in the build
+# the demo and every golden script; for the store file reader written and
+# damaged files, fuzz/corpus/store_file) and a working corpus in the build
 # (BUILD/corpus/HARNESS, kept between runs). Inputs that break an
 # invariant or crash are kept as BUILD/findings/HARNESS-*. Prints executions
 # per second and in total for each harness; fails if any harness found one.
@@ -12,7 +13,7 @@ seconds=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-harnesses=${*:-"dist fund script"}
+harnesses=${*:-"dist fund script store_file"}
 
 mkdir -p "$build/findings" "$build/logs"
 pids=""

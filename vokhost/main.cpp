@@ -158,6 +158,14 @@ int main(int argc, char **argv) {
             return bad_usage("cannot read " + script + ": " + std::strerror(errno));
     }
     std::istream &in = file.is_open() ? static_cast<std::istream &>(file) : std::cin;
+    // A file the script names for reading is looked for in the current
+    // folder, then beside the script.
+    if (file.is_open()) {
+        std::error_code ec;
+        fs::path folder = fs::absolute(script, ec).parent_path();
+        if (!ec)
+            host::set_file_search_path({folder.string()});
+    }
 
     runner::Printer printer(json, stdout);
     runner::Session session(printer);

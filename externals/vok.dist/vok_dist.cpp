@@ -90,6 +90,8 @@ void ext_main(void *r) {
     class_addmethod(c, VOK_METHOD(vok_dist_assist), "assist", A_CANT, 0);
     class_addmethod(c, VOK_METHOD(vok_dist_clear), "clear", 0);
     class_addmethod(c, VOK_METHOD(vok_dist_dump_max), "dump", 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_write), "write", A_GIMME, 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_read), "read", A_GIMME, 0);
 
     vok_dist_add_long_attr(c, "mode", (long)offsetof(t_vok_dist, mode));
     vok_dist_attr_style(c, "mode", "enumindex");
@@ -144,6 +146,7 @@ void *vok_dist_new(t_symbol *s, long argc, t_atom *argv) {
         object_free(x);
         return nullptr;
     }
+    x->folder = path_getdefault();
     x->mode = 0;
     x->order = 2;
     x->order_inv = 0.5;
@@ -340,18 +343,25 @@ static void vok_dist_store_keyed(t_vok_dist *x, const t_atom *key, long count,
 // once.
 static bool vok_dist_append_record(t_vok_dist *x, const t_atom *key, long count,
                                    const t_atom *values) {
+    const long before = x->store.size();
     if (!x->store.append(*key, count, [values](long i) { return atom_getfloat(values + i); })) {
         object_error((t_object *)x, "%s", vok_dist_memory_error);
         return false;
     }
-    if (x->store.size() == vok_dist_max_atoms) {
+    vok_dist_store_grew(x, before);
+    return true;
+}
+
+// From 32,767 records on, "keys" no longer carries every key, and past that
+// the middle outlet no longer every value.
+void vok_dist_store_grew(t_vok_dist *x, long size_before) {
+    if (size_before < vok_dist_max_atoms && x->store.size() >= vok_dist_max_atoms) {
         object_error((t_object *)x,
                      "the store holds more than one message can carry (%ld atoms): the middle "
                      "outlet sends the values of the first %ld records, \"keys\" the first %ld "
                      "keys",
                      vok_dist_max_atoms, vok_dist_max_atoms, vok_dist_max_atoms - 1);
     }
-    return true;
 }
 
 // Takes the atoms as the input, with its statistics. The buffers live from

@@ -145,10 +145,24 @@ typedef struct _vok_dist {
     // is still sending takes atoms of its own.
     t_atom *out_values;
     long out_values_count;
-    long sending;       // outputs of this object under way, nested
+    long sending; // outputs of this object under way, nested
+    // The folder the box was made in (the patch's): where "write" puts a
+    // relative name and the first place "read" looks for one.
+    short folder;
     t_outlet *out_key;  // left
     t_outlet *out_dist; // middle
     t_outlet *out_dump; // right
 } t_vok_dist;
+
+// Writing the store to a file and reading it back (vok_dist_file.cpp).
+void vok_dist_write(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv);
+void vok_dist_read(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv);
+
+// The message "getkeys" (vok_dist.cpp), which a read sends as storing does.
+void vok_get_keys(t_vok_dist *x);
+
+// After the store grew from size_before records: when it now holds more
+// than one message can list and held no more before, the console says so.
+void vok_dist_store_grew(t_vok_dist *x, long size_before);
 
 #endif
