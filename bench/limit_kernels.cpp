@@ -35,20 +35,43 @@ long closest_largest(const double *v, long n) {
     return best;
 }
 
+// one(r) asks for the values (and logarithms) of the row distance rows
+// after row r, four(r) for the four rows from there, as the object's pass
+// asks for those of its records: the same distance, the same lines.
+struct RowsAhead {
+    const Corpus &c;
+    long distance;
+    bool logs;
+    VOK_DIST_PREFETCHING void rows(long r, long n) const {
+        const long k = r + distance;
+        n = k + n <= c.n ? n : c.n - k;
+        if (n > 0) {
+            dist::prefetch_bytes(c.rows_float + k * c.d, n * c.d * (long)sizeof(float));
+            if (logs) {
+                dist::prefetch_bytes(c.row_logs + k * c.d, n * c.d * (long)sizeof(double));
+            }
+        }
+    }
+    VOK_DIST_PREFETCHING void one(long r) const { rows(r, 1); }
+    VOK_DIST_PREFETCHING void four(long r) const { rows(r, 4); }
+};
+
 // A plain sum over every row, four rows at a time, as the object's pass.
 template <typename Term, typename RowOf>
-void flat_sums(const Corpus &c, const Term &t, RowOf row_of, double *out) {
+void flat_sums(const Corpus &c, const Term &t, RowOf row_of, const RowsAhead &ahead, double *out) {
     const long n = c.n;
     const int d = c.d;
     const float *rows = c.rows_float;
     long r = 0;
     for (; r + 4 <= n; r += 4) {
+        ahead.four(r);
         const float *p[4] = {rows + r * d, rows + (r + 1) * d, rows + (r + 2) * d,
                              rows + (r + 3) * d};
         const double params[4] = {row_of(r), row_of(r + 1), row_of(r + 2), row_of(r + 3)};
         dist::row_sums4(p, d, t, params, out + r);
     }
     for (; r < n; ++r) {
+        ahead.one(r);
         out[r] = dist::row_sum(rows + r * d, d, t, row_of(r));
     }
 }
@@ -60,32 +83,35 @@ void limit_rows(int mode, const Corpus &c, const dist::Query &q, double *out) {
     const float *row = c.rows_float;
     const double *logs = c.row_logs;
     auto none = [](long) { return 0.0; };
+    const RowsAhead ahead{c, dist::ahead_records(q, (long)sizeof(float), mode == 4), mode == 4};
     switch (mode) {
     case 1:
         for (long r = 0; r < n; ++r, row += d) {
+            ahead.one(r);
             out[r] = dist::minkowsky(row, q, d);
         }
         break;
     case 2:
-        flat_sums(c, dist::Product{q.values}, none, out);
+        flat_sums(c, dist::Product{q.values}, none, ahead, out);
         for (long r = 0; r < n; ++r) {
             out[r] = dist::cosine_of(out[r], q, c.row_norm[r]);
         }
         break;
     case 3:
         flat_sums(
-            c, dist::CentredProduct{q.centred}, [&c](long r) { return c.row_mean[r]; }, out);
+            c, dist::CentredProduct{q.centred}, [&c](long r) { return c.row_mean[r]; }, ahead, out);
         for (long r = 0; r < n; ++r) {
             out[r] /= q.records;
         }
         break;
     case 4:
         for (long r = 0; r < n; ++r, row += d, logs += d) {
+            ahead.one(r);
             out[r] = dist::kullback_liebler(row, logs, q, d);
         }
         break;
     default:
-        flat_sums(c, dist::SquaredDifference{q.values}, none, out);
+        flat_sums(c, dist::SquaredDifference{q.values}, none, ahead, out);
         for (long r = 0; r < n; ++r) {
             out[r] = std::sqrt(out[r]);
         }

@@ -21,115 +21,204 @@
 
 #if defined(__GNUC__) || defined(__clang__)
 #define VOK_DIST_FLATTEN __attribute__((flatten))
+// For what only prefetches: a call of its own would be judged free of
+// effects (a prefetch changes no memory) and dropped before inlining.
+#define VOK_DIST_PREFETCHING __attribute__((always_inline)) inline
 #else
 #define VOK_DIST_FLATTEN
+#define VOK_DIST_PREFETCHING inline
 #endif
 
 namespace dist {
 
-template <typename V>
-inline long compared(const Record<V> &r, const Query &q) {
-    return r.count < q.count ? r.count : q.count;
+inline long compared(long count, const Query &q) {
+    return count < q.count ? count : q.count;
 }
 
-// A plain sum over every record of a run into out: four records at a time
-// where four in a row compare as many values (row_sums.h), one at a time
-// otherwise. row_of(record) gives a record's own parameter.
-template <typename V, typename Term, typename RowOf>
+// The pass asks for the values of the records some way ahead of the one it
+// measures, so that they are on their way from memory by the time it gets
+// there, also where one page of the store ends and the next begins
+// elsewhere, which the processor's own reading ahead does not foresee:
+// kAheadBytes of values (and logarithms) ahead, far enough to cover the time
+// memory takes, near enough that what arrives stays in the first-level cache
+// until it is read.
+constexpr long kAheadBytes = 8192;
+
+// How many records ahead, for records of the query's length whose values
+// (and logarithms, when with_logs) take value_bytes each: a multiple of 4,
+// at most one chunk.
+inline long ahead_records(const Query &q, long value_bytes, bool with_logs) {
+    const long per_record = (q.count > 0 ? q.count : 1) * (value_bytes + (with_logs ? 8 : 0));
+    const long n = kAheadBytes / per_record / 4 * 4;
+    return n < 4 ? 4 : n > 256 ? 256 : n;
+}
+
+// Every cache line of the bytes from p on.
+VOK_DIST_PREFETCHING void prefetch_bytes(const void *p, long bytes) {
+#if defined(__GNUC__) || defined(__clang__)
+    const uintptr_t end = (uintptr_t)p + (uintptr_t)(bytes > 0 ? bytes : 0);
+    for (uintptr_t a = (uintptr_t)p & ~(uintptr_t)63; a < end; a += 64) {
+        __builtin_prefetch((const void *)a);
+    }
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+// Asks for what the pass will read of the records distance records after
+// record j of the run it measures, in that run or the next: one(j) for one
+// record, four(j) for four from there (j a multiple of 4), at once where
+// they follow one another.
+template <typename V>
+struct RunAhead {
+    const Query &q;
+    long distance; // a multiple of 4, at most a chunk
+    bool logs;     // the logarithms too, for kullback-liebler
+    RecordRun<V> run;
+    RecordRun<V> next; // size 0 after the last run
+
+    // The run that holds record j + distance, and its place there; false
+    // past the end of the store.
+    VOK_DIST_PREFETCHING bool find(long j, const RecordRun<V> **r, long *k) const {
+        *k = j + distance;
+        *r = &run;
+        if (*k >= run.size) {
+            *k -= run.size;
+            *r = &next;
+        }
+        return *k < (*r)->size;
+    }
+    VOK_DIST_PREFETCHING void record(const RecordRun<V> &r, long k) const {
+        const long n = compared(r.count[k], q);
+        prefetch_bytes(r.values[k], n * (long)sizeof(V));
+        if (logs && n > 0) {
+            prefetch_bytes(r.logs_of(k), n * (long)sizeof(double));
+        }
+    }
+    VOK_DIST_PREFETCHING void one(long j) const {
+        const RecordRun<V> *r;
+        long k;
+        if (find(j, &r, &k)) {
+            record(*r, k);
+        }
+    }
+    VOK_DIST_PREFETCHING void four(long j) const {
+        const RecordRun<V> *r;
+        long k;
+        if (!find(j, &r, &k)) {
+            return;
+        }
+        if (k + 4 <= r->size && r->four_follow(k) && compared(r->count[k], q) == r->count[k]) {
+            prefetch_bytes(r->values[k], 4 * (long)r->count[k] * (long)sizeof(V));
+            return;
+        }
+        for (long i = k; i < k + 4 && i < r->size; ++i) {
+            record(*r, i);
+        }
+    }
+};
+
+// A plain sum over every record of a run into out, four records at a time
+// where four in a row compare as many values (row_sums.h): from where the
+// first stands when the four follow one another, as the pass does most of
+// the time, else from where each stands; one at a time otherwise. row_of(j)
+// gives record j's own parameter.
+template <typename V, typename Term, typename RowOf, typename Ahead>
 inline void run_sums(const RecordRun<V> &run, const Query &q, const Term &t, RowOf row_of,
-                     double *out) {
-    const Record<V> *rec = run.records;
-    const long m = run.count;
+                     const Ahead &ahead, double *out) {
+    V *const *values = run.values;
+    const int32_t *count = run.count;
+    const long m = run.size;
     long j = 0;
     for (; j + 4 <= m; j += 4) {
-        const long n = compared(rec[j], q);
-        if (compared(rec[j + 1], q) == n && compared(rec[j + 2], q) == n &&
-            compared(rec[j + 3], q) == n) {
-            const V *rows[4] = {rec[j].values, rec[j + 1].values, rec[j + 2].values,
-                                rec[j + 3].values};
-            const double params[4] = {row_of(rec[j]), row_of(rec[j + 1]), row_of(rec[j + 2]),
-                                      row_of(rec[j + 3])};
+        ahead.four(j);
+        const long n = compared(count[j], q);
+        const double params[4] = {row_of(j), row_of(j + 1), row_of(j + 2), row_of(j + 3)};
+        if (run.four_follow(j)) {
+            const V *first = values[j];
+            const long c = count[j];
+            const V *rows[4] = {first, first + c, first + 2 * c, first + 3 * c};
+            row_sums4(rows, n, t, params, out + j);
+        } else if (compared(count[j + 1], q) == n && compared(count[j + 2], q) == n &&
+                   compared(count[j + 3], q) == n) {
+            const V *rows[4] = {values[j], values[j + 1], values[j + 2], values[j + 3]};
             row_sums4(rows, n, t, params, out + j);
         } else {
             for (long k = j; k < j + 4; ++k) {
-                out[k] = row_sum(rec[k].values, compared(rec[k], q), t, row_of(rec[k]));
+                out[k] = row_sum(values[k], compared(count[k], q), t, params[k - j]);
             }
         }
     }
     for (; j < m; ++j) {
-        out[j] = row_sum(rec[j].values, compared(rec[j], q), t, row_of(rec[j]));
+        ahead.one(j);
+        out[j] = row_sum(values[j], compared(count[j], q), t, row_of(j));
     }
 }
 
-// Records whose norms are gathered at a time, so that the divisions run in
-// vector registers.
-constexpr long kBlock = 64;
-
-template <typename V>
-inline double no_parameter(const Record<V> &) {
+inline double no_parameter(long) {
     return 0.0;
 }
 
 // mode 0 euclidian, 1 minkowsky, 2 cosine, 3 covariance, 4 kullback-liebler;
 // any other value is euclidian.
-template <typename V>
-inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run, double *out) {
-    const Record<V> *rec = run.records;
-    const Page<V> *pages = run.pages;
-    const long m = run.count;
+template <typename V, typename Ahead>
+inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run, const Ahead &ahead,
+                              double *out) {
+    V *const *values = run.values;
+    const int32_t *count = run.count;
+    const long m = run.size;
     switch (mode) {
     case 1:
         if (q.order == 1) {
-            run_sums(run, q, AbsoluteDifference{q.values}, no_parameter<V>, out);
+            run_sums(run, q, AbsoluteDifference{q.values}, no_parameter, ahead, out);
         } else if (q.order == 2) {
-            run_sums(run, q, SquaredDifference{q.values}, no_parameter<V>, out);
+            run_sums(run, q, SquaredDifference{q.values}, no_parameter, ahead, out);
             for (long j = 0; j < m; ++j) {
                 out[j] = std::sqrt(out[j]);
             }
         } else {
             for (long j = 0; j < m; ++j) {
-                out[j] = minkowsky(rec[j].values, q, compared(rec[j], q));
+                ahead.one(j);
+                out[j] = minkowsky(values[j], q, compared(count[j], q));
             }
         }
         break;
-    case 2:
-        // The sums first, then the divisions, several records at a time.
-        run_sums(run, q, Product{q.values}, no_parameter<V>, out);
-        for (long j0 = 0; j0 < m; j0 += kBlock) {
-            const long b = m - j0 < kBlock ? m - j0 : kBlock;
-            double norms[kBlock];
-            for (long j = 0; j < b; ++j) {
-                norms[j] = rec[j0 + j].norm;
-            }
-            for (long j = 0; j < b; ++j) {
-                out[j0 + j] = cosine_of(out[j0 + j], q, norms[j]);
-            }
-        }
-        break;
-    case 3:
-        run_sums(
-            run, q, CentredProduct{q.centred}, [](const Record<V> &r) { return r.mean; }, out);
+    case 2: {
+        // The sums first, then the divisions, for many records at once.
+        run_sums(run, q, Product{q.values}, no_parameter, ahead, out);
+        const double *norm = run.norm;
         for (long j = 0; j < m; ++j) {
-            out[j] = (compared(rec[j], q) > 0 ? out[j] : 0.0) / q.records;
+            out[j] = cosine_of(out[j], q, norm[j]);
         }
         break;
+    }
+    case 3: {
+        const double *mean = run.mean;
+        run_sums(
+            run, q, CentredProduct{q.centred}, [mean](long j) { return mean[j]; }, ahead, out);
+        for (long j = 0; j < m; ++j) {
+            out[j] = (compared(count[j], q) > 0 ? out[j] : 0.0) / q.records;
+        }
+        break;
+    }
     case 4:
         if (run.logs) {
             for (long j = 0; j < m; ++j) {
-                const Record<V> &r = rec[j];
-                const double *logs =
-                    r.count > 0 ? pages[r.page].logs + (r.values - pages[r.page].values) : nullptr;
-                out[j] = kullback_liebler(r.values, logs, q, compared(r, q));
+                ahead.one(j);
+                const double *logs = count[j] > 0 ? run.logs_of(j) : nullptr;
+                out[j] = kullback_liebler(values[j], logs, q, compared(count[j], q));
             }
         } else {
             for (long j = 0; j < m; ++j) {
-                out[j] = kullback_liebler_direct(rec[j].values, q, compared(rec[j], q));
+                ahead.one(j);
+                out[j] = kullback_liebler_direct(values[j], q, compared(count[j], q));
             }
         }
         break;
     default:
-        // The sums first, then the roots, several records at a time.
-        run_sums(run, q, SquaredDifference{q.values}, no_parameter<V>, out);
+        // The sums first, then the roots, for many records at once.
+        run_sums(run, q, SquaredDifference{q.values}, no_parameter, ahead, out);
         for (long j = 0; j < m; ++j) {
             out[j] = std::sqrt(out[j]);
         }
@@ -147,13 +236,19 @@ template <typename Store, typename Emit>
 inline void measure_store_loops(int mode, const Query &q, const Store &store, Search &s,
                                 Emit &emit) {
     const bool largest = largest_is_closest(mode);
+    const bool logs = mode == 4 && store.logs_kept;
+    typedef typename Store::Value V;
+    const long runs = store.run_count();
+    RunAhead<V> ahead{q, ahead_records(q, (long)sizeof(V), logs), logs,
+                      runs > 0 ? store.run(0) : RecordRun<V>{}, RecordRun<V>{}};
     double values[Store::kChunkRecords];
-    for (long c = 0; c < store.run_count(); ++c) {
-        const auto run = store.run(c);
+    for (long c = 0; c < runs; ++c) {
+        ahead.next = c + 1 < runs ? store.run(c + 1) : RecordRun<V>{};
+        measure_run_loops(mode, q, ahead.run, ahead, values);
         const long first = c * Store::kChunkRecords;
-        measure_run_loops(mode, q, run, values);
-        search_run(s, largest, first, values, run.count);
-        emit(first, values, run.count, s);
+        search_run(s, largest, first, values, ahead.run.size);
+        emit(first, values, ahead.run.size, s);
+        ahead.run = ahead.next;
     }
 }
 

@@ -6,16 +6,25 @@
 // every block comes from and goes back to the host.
 //
 // Layout:
-// - The values of every record in pages of kPageValues values, each
-//   record's values contiguous, in the order they were placed: walking the
-//   records in store order walks the pages from start to end. A record of
-//   more than a page has a page of its own. The first page starts small and
-//   doubles up to a whole page; the pages after it are whole from the start.
-//   Pages never move a value once placed except when the store is compacted.
-// - The records (where each one's values stand, their count, their mean
-//   and norm) and the keys in chunks of kChunkRecords, so that the store
-//   grows without moving what it holds; the first chunk starts small and
-//   doubles, like the first page.
+// - The values of every record in pages, each record's values contiguous,
+//   in the order they were placed: walking the records in store order walks
+//   the pages from start to end. The first page starts small and doubles up
+//   to kPageValues; every later page takes kPageValues or a share of the
+//   values stored (1 / kPageShare, up to kMaxPageValues), whichever is more,
+//   so that a large store stands in long stretches of memory, which the
+//   processor reads ahead of the pass as one stream, and the room that the
+//   last page leaves unused stays a small share of the store. A record
+//   longer than that has a page of its own size. Pages never move a value
+//   once placed except when the store is compacted.
+// - The records in chunks of kChunkRecords, so that the store grows without
+//   moving what it holds; the first chunk starts small and doubles, like the
+//   first page. A chunk holds each field of its records as an array of its
+//   own (where the values stand, their counts, means, norms, pages and the
+//   keys), in one block, so that a measure reads only the fields it needs,
+//   and one bit a record that says whether it follows the record before it:
+//   as many values, right after that record's, in the same page. The pass
+//   takes records that follow each other four at a time from where the
+//   first one stands, without reading where each of the others does.
 // - Beside the values, while the store keeps them, log10 |value| of every
 //   value in double, for kullback-liebler: built when first asked for, then
 //   kept in step with every value placed, until the store is cleared.
@@ -45,18 +54,6 @@
 
 namespace dist {
 
-// Where one record's values stand, and their statistics: mean and norm
-// always describe the current values, so that a measure needs one pass over
-// the values of each record and nothing more.
-template <typename V>
-struct Record {
-    V *values;     // count values, in page; null when count is 0
-    uint32_t page; // the page that holds them
-    int32_t count; // number of values, 0 or more
-    double mean;   // the sum of the values over their count; 0 without values
-    double norm;   // square root of the sum of the squares
-};
-
 template <typename V>
 struct Page {
     V *values;
@@ -65,13 +62,65 @@ struct Page {
     uint32_t used; // values placed in it, from its start
 };
 
+// The records of one chunk, field by field: record j's values stand at
+// values[j] (count[j] of them; null when there are none) in page page[j];
+// mean and norm always describe the current values, so that a measure needs
+// one pass over the values of each record and nothing more. Bit j of
+// follows (bit j % 64 of word j / 64) is set when record j follows record
+// j - 1: count[j] = count[j - 1] > 0, page[j] = page[j - 1] and values[j] =
+// values[j - 1] + count[j - 1]. Bit 0 is never set.
+template <typename V, typename KeySlot>
+struct RecordFields {
+    V **values;
+    double *mean; // the sum of the values over their count; 0 without values
+    double *norm; // square root of the sum of the squares
+    uint64_t *follows;
+    int32_t *count; // number of values, 0 or more
+    uint32_t *page;
+    KeySlot *keys;
+
+    static long follow_words(long room) { return (room + 63) / 64; }
+    // The bytes of a block of room records, and its fields laid out in it:
+    // the widest fields first, so that each stands aligned.
+    static size_t bytes(long room) {
+        return (size_t)room * (sizeof(V *) + 2 * sizeof(double) + sizeof(int32_t) +
+                               sizeof(uint32_t) + sizeof(KeySlot)) +
+               (size_t)follow_words(room) * sizeof(uint64_t);
+    }
+    static RecordFields in(void *block, long room) {
+        RecordFields f;
+        f.values = (V **)block;
+        f.mean = (double *)(f.values + room);
+        f.norm = f.mean + room;
+        f.follows = (uint64_t *)(f.norm + room);
+        f.count = (int32_t *)(f.follows + follow_words(room));
+        f.page = (uint32_t *)(f.count + room);
+        f.keys = (KeySlot *)(f.page + room);
+        return f;
+    }
+    bool follow(long j) const { return (follows[j / 64] >> (j % 64)) & 1u; }
+};
+
 // A run of consecutive records of one chunk, as the measures walk them.
 template <typename V>
 struct RecordRun {
-    const Record<V> *records;
-    long count;
+    V *const *values;
+    const int32_t *count;
+    const double *mean;
+    const double *norm;
+    const uint32_t *page;
+    const uint64_t *follows; // as in RecordFields
+    long size;
     const Page<V> *pages;
     bool logs; // whether every page has its logarithms
+
+    // log10 |value| of record j's values, when the pages have them.
+    const double *logs_of(long j) const {
+        return pages[page[j]].logs + (values[j] - pages[page[j]].values);
+    }
+    // Whether records j + 1, j + 2 and j + 3 each follow the one before, for
+    // j a multiple of 4: then the four stand one after another from values[j].
+    bool four_follow(long j) const { return ((follows[j / 64] >> (j % 64 + 1)) & 7u) == 7u; }
 };
 
 template <typename V, typename Key, typename Traits, typename Memory>
@@ -79,18 +128,17 @@ struct RecordStore {
     static constexpr long kChunkRecords = 256;
     static constexpr uint32_t kPageValues = 4096;
     static constexpr uint32_t kFirstPageValues = 256;
+    static constexpr uint32_t kPageShare = 32;
+    static constexpr uint32_t kMaxPageValues = 1u << 20;
     static constexpr long kFirstChunkRecords = 16;
     // Store indices and counts stay within what the index's slots and the
     // records' fields hold.
     static constexpr long kMaxRecords = 0x7ffffff0L;
     static constexpr long kMaxCount = 0x7fffffffL;
 
+    typedef V Value;
     typedef typename Traits::Slot KeySlot;
-
-    struct Chunk {
-        Record<V> *records;
-        KeySlot *keys;
-    };
+    typedef RecordFields<V, KeySlot> Chunk; // the block is Chunk::values
 
     Chunk *chunks;
     uint32_t chunk_count; // chunks in use
@@ -107,24 +155,15 @@ struct RecordStore {
 
     // Reading, for i below size().
     long size() const { return records; }
-    const Record<V> &record(long i) const {
-        return chunks[i / kChunkRecords].records[i % kChunkRecords];
-    }
-    Key key(long i) const {
-        return Traits::unpack(chunks[i / kChunkRecords].keys[i % kChunkRecords]);
-    }
-    long count(long i) const { return record(i).count; }
-    double mean(long i) const { return record(i).mean; }
-    double norm(long i) const { return record(i).norm; }
+    Key key(long i) const { return Traits::unpack(chunk_of(i).keys[slot_of(i)]); }
+    long count(long i) const { return chunk_of(i).count[slot_of(i)]; }
+    double mean(long i) const { return chunk_of(i).mean[slot_of(i)]; }
+    double norm(long i) const { return chunk_of(i).norm[slot_of(i)]; }
     // The values of record i, null when it has none.
-    const V *values(long i) const { return record(i).values; }
+    const V *values(long i) const { return chunk_of(i).values[slot_of(i)]; }
     // log10 |value| of each value of record i while the store keeps them.
     const double *logs(long i) const {
-        const Record<V> &r = record(i);
-        return r.count > 0 && logs_kept ? logs_of(r, pages) : nullptr;
-    }
-    static const double *logs_of(const Record<V> &r, const Page<V> *pages) {
-        return pages[r.page].logs + (r.values - pages[r.page].values);
+        return count(i) > 0 && logs_kept ? logs_at(chunk_of(i), slot_of(i)) : nullptr;
     }
 
     // The store in runs of consecutive records, for the measures.
@@ -132,7 +171,9 @@ struct RecordStore {
     RecordRun<V> run(long c) const {
         const long first = c * kChunkRecords;
         const long n = records - first < kChunkRecords ? records - first : kChunkRecords;
-        return RecordRun<V>{chunks[c].records, n, pages, logs_kept};
+        const Chunk &f = chunks[c];
+        return RecordRun<V>{f.values,  f.count, f.mean, f.norm,   f.page,
+                            f.follows, n,       pages,  logs_kept};
     }
 
     // The first record under key, or -1.
@@ -149,11 +190,13 @@ struct RecordStore {
         if (!place(count, &page, &at)) {
             return false;
         }
-        Record<V> &r = chunks[records / kChunkRecords].records[records % kChunkRecords];
-        r.page = page;
-        r.values = count > 0 ? pages[page].values + at : nullptr;
-        write(r, count, read);
-        chunks[records / kChunkRecords].keys[records % kChunkRecords] = Traits::pack(k);
+        const Chunk &f = chunk_of(records);
+        const long j = slot_of(records);
+        f.page[j] = page;
+        f.values[j] = count > 0 ? pages[page].values + at : nullptr;
+        write(f, j, count, read);
+        f.keys[j] = Traits::pack(k);
+        link(f, j);
         ++records;
         index.added(*this, records - 1);
         return true;
@@ -166,17 +209,22 @@ struct RecordStore {
         if (count < 0 || count > kMaxCount) {
             return false;
         }
-        Record<V> &r = chunks[i / kChunkRecords].records[i % kChunkRecords];
-        if (count > r.count) {
+        const Chunk &f = chunk_of(i);
+        const long j = slot_of(i);
+        if (count > f.count[j]) {
             uint32_t page = 0, at = 0;
             if (!place(count, &page, &at)) {
                 return false;
             }
-            r.page = page;
-            r.values = pages[page].values + at;
+            f.page[j] = page;
+            f.values[j] = pages[page].values + at;
         }
-        live -= (uint64_t)r.count;
-        write(r, count, read);
+        live -= (uint64_t)f.count[j];
+        write(f, j, count, read);
+        link(f, j);
+        if (j + 1 < kChunkRecords && i + 1 < records) {
+            link(f, j + 1);
+        }
         if (placed - live > live && placed - live > kPageValues) {
             compact();
         }
@@ -212,8 +260,7 @@ struct RecordStore {
         }
         Memory::release(pages);
         for (uint32_t c = 0; c < chunk_count; ++c) {
-            Memory::release(chunks[c].records);
-            Memory::release(chunks[c].keys);
+            Memory::release(chunks[c].values);
         }
         Memory::release(chunks);
         index.release();
@@ -221,31 +268,46 @@ struct RecordStore {
     }
 
   private:
-    // Values into a record's place, with their statistics.
+    const Chunk &chunk_of(long i) const { return chunks[(unsigned long)i / kChunkRecords]; }
+    // Sets bit j of f's follows as records j - 1 and j stand now.
+    static void link(const Chunk &f, long j) {
+        const bool on = j > 0 && f.count[j] > 0 && f.count[j] == f.count[j - 1] &&
+                        f.page[j] == f.page[j - 1] &&
+                        f.values[j] == f.values[j - 1] + f.count[j - 1];
+        const uint64_t bit = (uint64_t)1 << (j % 64);
+        f.follows[j / 64] = on ? f.follows[j / 64] | bit : f.follows[j / 64] & ~bit;
+    }
+    static long slot_of(long i) { return (long)((unsigned long)i % kChunkRecords); }
+    double *logs_at(const Chunk &f, long j) const {
+        const Page<V> &pg = pages[f.page[j]];
+        return pg.logs + (f.values[j] - pg.values);
+    }
+
+    // Values into the place of record j of chunk f, with their statistics.
     template <typename Read>
-    void write(Record<V> &r, long count, Read read) {
+    void write(const Chunk &f, long j, long count, Read read) {
         double s = 0.0, sq = 0.0;
         if (count > 0) {
-            V *dst = r.values;
-            for (long j = 0; j < count; ++j) {
-                const V v = read(j);
-                dst[j] = v;
+            V *dst = f.values[j];
+            for (long i = 0; i < count; ++i) {
+                const V v = read(i);
+                dst[i] = v;
                 s += (double)v;
                 sq += (double)v * (double)v;
             }
             if (logs_kept) {
-                double *l = pages[r.page].logs + (dst - pages[r.page].values);
-                for (long j = 0; j < count; ++j) {
-                    l[j] = std::log10(std::fabs((double)dst[j]));
+                double *l = logs_at(f, j);
+                for (long i = 0; i < count; ++i) {
+                    l[i] = std::log10(std::fabs((double)dst[i]));
                 }
             }
         }
-        r.count = (int32_t)count;
+        f.count[j] = (int32_t)count;
         if (count == 0) {
-            r.values = nullptr; // its place, if it had one, is left unused
+            f.values[j] = nullptr; // its place, if it had one, is left unused
         }
-        r.mean = count > 0 ? s / (double)count : 0.0;
-        r.norm = std::sqrt(sq);
+        f.mean[j] = count > 0 ? s / (double)count : 0.0;
+        f.norm[j] = std::sqrt(sq);
         live += (uint64_t)count;
     }
 
@@ -256,20 +318,27 @@ struct RecordStore {
             return true;
         }
         if (chunk_count > 0 && last_chunk_room < kChunkRecords) {
-            Chunk &c = chunks[chunk_count - 1];
+            // Only the first chunk is ever narrower: every record before
+            // the end stands in it.
             const long wider =
                 last_chunk_room * 2 < kChunkRecords ? last_chunk_room * 2 : kChunkRecords;
-            Record<V> *r =
-                (Record<V> *)Memory::resize(c.records, (size_t)wider * sizeof(Record<V>));
-            if (!r) {
+            void *block = Memory::allocate(Chunk::bytes(wider));
+            if (!block) {
                 return false;
             }
-            c.records = r;
-            KeySlot *k = (KeySlot *)Memory::resize(c.keys, (size_t)wider * sizeof(KeySlot));
-            if (!k) {
-                return false; // the records' block is wider already: harmless
-            }
-            c.keys = k;
+            Chunk &c = chunks[chunk_count - 1];
+            const Chunk w = Chunk::in(block, wider);
+            const size_t n = (size_t)records;
+            std::memcpy((void *)w.values, (const void *)c.values, n * sizeof *w.values);
+            std::memcpy(w.mean, c.mean, n * sizeof *w.mean);
+            std::memcpy(w.norm, c.norm, n * sizeof *w.norm);
+            std::memcpy(w.follows, c.follows,
+                        (size_t)Chunk::follow_words(records) * sizeof *w.follows);
+            std::memcpy(w.count, c.count, n * sizeof *w.count);
+            std::memcpy(w.page, c.page, n * sizeof *w.page);
+            std::memcpy((void *)w.keys, (const void *)c.keys, n * sizeof *w.keys);
+            Memory::release(c.values);
+            c = w;
             last_chunk_room = wider;
             return true;
         }
@@ -283,15 +352,11 @@ struct RecordStore {
             chunk_slots = slots;
         }
         const long room = chunk_count == 0 ? kFirstChunkRecords : kChunkRecords;
-        Record<V> *r = (Record<V> *)Memory::allocate((size_t)room * sizeof(Record<V>));
-        KeySlot *k = (KeySlot *)Memory::allocate((size_t)room * sizeof(KeySlot));
-        if (!r || !k) {
-            Memory::release(r);
-            Memory::release(k);
+        void *block = Memory::allocate(Chunk::bytes(room));
+        if (!block) {
             return false;
         }
-        chunks[chunk_count].records = r;
-        chunks[chunk_count].keys = k;
+        chunks[chunk_count] = Chunk::in(block, room);
         ++chunk_count;
         last_chunk_room = room;
         return true;
@@ -355,9 +420,10 @@ struct RecordStore {
         }
         std::memcpy(v, pg.values, (size_t)pg.used * sizeof(V));
         for (long i = 0; i < records; ++i) {
-            Record<V> &r = chunks[i / kChunkRecords].records[i % kChunkRecords];
-            if (r.count > 0 && r.page == last) {
-                r.values = v + (r.values - pg.values);
+            const Chunk &f = chunk_of(i);
+            const long j = slot_of(i);
+            if (f.count[j] > 0 && f.page[j] == last) {
+                f.values[j] = v + (f.values[j] - pg.values);
             }
         }
         Memory::release(pg.values);
@@ -369,6 +435,15 @@ struct RecordStore {
             drop_logs();
         }
         return true;
+    }
+
+    // The room of a page that starts after stored values, for a record of n.
+    static uint32_t new_page_room(uint64_t stored, uint32_t n) {
+        const uint64_t share = stored / kPageShare;
+        const uint32_t room = share < kPageValues      ? kPageValues
+                              : share > kMaxPageValues ? kMaxPageValues
+                                                       : (uint32_t)share;
+        return n > room ? n : room;
     }
 
     // Room for count values at the end of the pages.
@@ -396,7 +471,7 @@ struct RecordStore {
             }
         }
         if (!fits) {
-            uint32_t room = n > kPageValues ? n : kPageValues;
+            uint32_t room = new_page_room(live, n);
             if (page_count == 0 && n < kFirstPageValues) {
                 room = kFirstPageValues;
             } else if (page_count == 0 && n < kPageValues) {
@@ -414,23 +489,32 @@ struct RecordStore {
         return true;
     }
 
-    // Every record's values packed into fresh pages in store order, when the
-    // pages can be had; otherwise the store stays as it is.
-    void compact() {
-        // The pages needed, packed as place() packs them.
-        uint32_t need = 0;
-        uint64_t fill = kPageValues; // no page open yet
+    // The pages of the records' values packed in store order from empty, as
+    // compact() packs them: page(room) for each page in turn.
+    template <typename NewPage>
+    void plan_pages(NewPage page) const {
+        uint64_t packed = 0;
+        uint64_t left = 0; // room left in the page being filled
         for (long i = 0; i < records; ++i) {
-            const uint32_t n = (uint32_t)record(i).count;
+            const uint32_t n = (uint32_t)count(i);
             if (n == 0) {
                 continue;
             }
-            if (n > kPageValues || fill + n > kPageValues) {
-                ++need;
-                fill = n > kPageValues ? kPageValues : 0;
+            if (n > left) {
+                const uint32_t room = new_page_room(packed, n);
+                page(room);
+                left = room;
             }
-            fill += n > kPageValues ? 0 : n;
+            left -= n;
+            packed += n;
         }
+    }
+
+    // Every record's values packed into fresh pages in store order, when the
+    // pages can be had; otherwise the store stays as it is.
+    void compact() {
+        uint32_t need = 0;
+        plan_pages([&need](uint32_t) { ++need; });
         if (need == 0) {
             return;
         }
@@ -441,18 +525,7 @@ struct RecordStore {
         std::memset((void *)fresh, 0, (size_t)need * sizeof(Page<V>));
         // Sizes first, then the blocks, so that a failure gives back all.
         uint32_t p = 0;
-        fill = kPageValues;
-        for (long i = 0; i < records; ++i) {
-            const uint32_t n = (uint32_t)record(i).count;
-            if (n == 0) {
-                continue;
-            }
-            if (n > kPageValues || fill + n > kPageValues) {
-                fresh[p++].room = n > kPageValues ? n : kPageValues;
-                fill = n > kPageValues ? kPageValues : 0;
-            }
-            fill += n > kPageValues ? 0 : n;
-        }
+        plan_pages([fresh, &p](uint32_t room) { fresh[p++].room = room; });
         bool had = true;
         for (p = 0; p < need && had; ++p) {
             fresh[p].values = (V *)Memory::allocate((size_t)fresh[p].room * sizeof(V));
@@ -472,24 +545,28 @@ struct RecordStore {
         }
         p = 0;
         for (long i = 0; i < records; ++i) {
-            Record<V> &r = chunks[i / kChunkRecords].records[i % kChunkRecords];
-            const uint32_t n = (uint32_t)r.count;
+            const Chunk &f = chunk_of(i);
+            const long j = slot_of(i);
+            const uint32_t n = (uint32_t)f.count[j];
             if (n == 0) {
-                r.page = 0;
-                r.values = nullptr;
+                f.page[j] = 0;
+                f.values[j] = nullptr;
                 continue;
             }
             while (fresh[p].room - fresh[p].used < n) {
                 ++p;
             }
             Page<V> &to = fresh[p];
-            std::memcpy(to.values + to.used, r.values, (size_t)n * sizeof(V));
+            std::memcpy(to.values + to.used, f.values[j], (size_t)n * sizeof(V));
             if (logs_kept) {
-                std::memcpy(to.logs + to.used, logs_of(r, pages), (size_t)n * sizeof(double));
+                std::memcpy(to.logs + to.used, logs_at(f, j), (size_t)n * sizeof(double));
             }
-            r.page = p;
-            r.values = to.values + to.used;
+            f.page[j] = p;
+            f.values[j] = to.values + to.used;
             to.used += n;
+        }
+        for (long i = 0; i < records; ++i) {
+            link(chunk_of(i), slot_of(i));
         }
         for (uint32_t q = 0; q < page_count; ++q) {
             Memory::release(pages[q].values);

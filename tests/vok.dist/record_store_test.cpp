@@ -93,6 +93,16 @@ std::string difference(Store &s, const Model &m) {
         if (s.mean(i) != mean || s.norm(i) != std::sqrt(sq)) {
             return at + "mean or norm";
         }
+        // The pass reads the values of records that follow one another
+        // from where the first stands: the bit must say exactly that.
+        const bool follows = i % Store::kChunkRecords != 0 && s.count(i) > 0 &&
+                             s.count(i - 1) == s.count(i) &&
+                             s.values(i) == s.values(i - 1) + s.count(i - 1);
+        const dist::RecordRun<float> run = s.run(i / Store::kChunkRecords);
+        const long j = i % Store::kChunkRecords;
+        if (((run.follows[j / 64] >> (j % 64)) & 1u) != (follows ? 1u : 0u)) {
+            return at + (follows ? "follows, unmarked" : "marked as following");
+        }
         if (r.values.empty()) {
             if (s.values(i) != nullptr) {
                 return at + "values without a count";
