@@ -45,7 +45,7 @@ struct RowsAhead {
     VOK_DIST_PREFETCHING void rows(long r, long n) const {
         const long k = r + distance;
         n = k + n <= c.n ? n : c.n - k;
-        if (n > 0) {
+        if (distance > 0 && n > 0) {
             dist::prefetch_bytes(c.rows_float + k * c.d, n * c.d * (long)sizeof(float));
             if (logs) {
                 dist::prefetch_bytes(c.row_logs + k * c.d, n * c.d * (long)sizeof(double));
@@ -83,7 +83,7 @@ void limit_rows(int mode, const Corpus &c, const dist::Query &q, double *out) {
     const float *row = c.rows_float;
     const double *logs = c.row_logs;
     auto none = [](long) { return 0.0; };
-    const RowsAhead ahead{c, dist::ahead_records(q, (long)sizeof(float), mode == 4), mode == 4};
+    const RowsAhead ahead{c, dist::ahead_records(q, n, (long)sizeof(float), mode == 4), mode == 4};
     switch (mode) {
     case 1:
         for (long r = 0; r < n; ++r, row += d) {

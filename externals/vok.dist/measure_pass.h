@@ -44,11 +44,19 @@ inline long compared(long count, const Query &q) {
 // until it is read.
 constexpr long kAheadBytes = 8192;
 
-// How many records ahead, for records of the query's length whose values
-// (and logarithms, when with_logs) take value_bytes each: a multiple of 4,
-// at most one chunk.
-inline long ahead_records(const Query &q, long value_bytes, bool with_logs) {
+// A pass that reads no more than this stays in the caches from one input to
+// the next, and asking ahead would only cost it time.
+constexpr long kCachedBytes = 1L << 20;
+
+// How many records ahead, in a pass over records records of the query's
+// length whose values (and logarithms, when with_logs) take value_bytes
+// each: a multiple of 4, at most one chunk; 0 for a pass that stays in the
+// caches.
+inline long ahead_records(const Query &q, long records, long value_bytes, bool with_logs) {
     const long per_record = (q.count > 0 ? q.count : 1) * (value_bytes + (with_logs ? 8 : 0));
+    if (records <= kCachedBytes / per_record) {
+        return 0;
+    }
     const long n = kAheadBytes / per_record / 4 * 4;
     return n < 4 ? 4 : n > 256 ? 256 : n;
 }
@@ -69,11 +77,11 @@ VOK_DIST_PREFETCHING void prefetch_bytes(const void *p, long bytes) {
 // Asks for what the pass will read of the records distance records after
 // record j of the run it measures, in that run or the next: one(j) for one
 // record, four(j) for four from there (j a multiple of 4), at once where
-// they follow one another.
+// they follow one another. Nothing with distance 0.
 template <typename V>
 struct RunAhead {
     const Query &q;
-    long distance; // a multiple of 4, at most a chunk
+    long distance; // a multiple of 4, at most a chunk; 0 for none
     bool logs;     // the logarithms too, for kullback-liebler
     RecordRun<V> run;
     RecordRun<V> next; // size 0 after the last run
@@ -81,6 +89,9 @@ struct RunAhead {
     // The run that holds record j + distance, and its place there; false
     // past the end of the store.
     VOK_DIST_PREFETCHING bool find(long j, const RecordRun<V> **r, long *k) const {
+        if (distance == 0) {
+            return false;
+        }
         *k = j + distance;
         *r = &run;
         if (*k >= run.size) {
@@ -101,6 +112,23 @@ struct RunAhead {
         long k;
         if (find(j, &r, &k)) {
             record(*r, k);
+        }
+    }
+    // The fields of the next run that the pass reads, while it measures
+    // this one: they begin elsewhere, where the processor does not look.
+    VOK_DIST_PREFETCHING void next_fields(int mode) const {
+        if (distance == 0 || next.size == 0) {
+            return;
+        }
+        prefetch_bytes(next.values, next.size * (long)sizeof(*next.values));
+        prefetch_bytes(next.count, next.size * (long)sizeof(*next.count));
+        prefetch_bytes(next.follows, (next.size + 63) / 64 * (long)sizeof(*next.follows));
+        if (mode == 2) {
+            prefetch_bytes(next.norm, next.size * (long)sizeof(*next.norm));
+        } else if (mode == 3) {
+            prefetch_bytes(next.mean, next.size * (long)sizeof(*next.mean));
+        } else if (mode == 4 && logs) {
+            prefetch_bytes(next.page, next.size * (long)sizeof(*next.page));
         }
     }
     VOK_DIST_PREFETCHING void four(long j) const {
@@ -239,11 +267,12 @@ inline void measure_store_loops(int mode, const Query &q, const Store &store, Se
     const bool logs = mode == 4 && store.logs_kept;
     typedef typename Store::Value V;
     const long runs = store.run_count();
-    RunAhead<V> ahead{q, ahead_records(q, (long)sizeof(V), logs), logs,
+    RunAhead<V> ahead{q, ahead_records(q, store.size(), (long)sizeof(V), logs), logs,
                       runs > 0 ? store.run(0) : RecordRun<V>{}, RecordRun<V>{}};
     double values[Store::kChunkRecords];
     for (long c = 0; c < runs; ++c) {
         ahead.next = c + 1 < runs ? store.run(c + 1) : RecordRun<V>{};
+        ahead.next_fields(mode);
         measure_run_loops(mode, q, ahead.run, ahead, values);
         const long first = c * Store::kChunkRecords;
         search_run(s, largest, first, values, ahead.run.size);
