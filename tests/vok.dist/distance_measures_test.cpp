@@ -417,6 +417,39 @@ TEST(DistanceMeasures, EveryModeAgreesWithTheReferenceOnRandomCorpora) {
 
 // Kullback-liebler from the stored logarithms and from one logarithm per
 // term give the same values, and the logarithms follow every replacement.
+// A store past what the caches keep, which the pass reads ahead of itself:
+// records of one length with others of any length (none included) among
+// them, against inputs of that length and shorter, so that the pass takes
+// both its ways through four records and asks ahead into the next run.
+TEST(DistanceMeasures, EveryModeAgreesWithTheReferenceOnAStorePastTheCaches) {
+    const Corpus c{"positive", 0.05, 1.0, 0.0, 0.0, false};
+    const long d = 32;
+    std::mt19937 rng(77);
+    std::vector<Values> rows = records_of(c, rng, 10000, d);
+    for (size_t i = 5; i < rows.size(); i += 37 + i % 11) {
+        rows[i].resize((size_t)(rng() % (2 * d)), 0.5);
+    }
+    ASSERT_GT((long)rows.size() * d * (long)sizeof(float), dist::kCachedBytes);
+    Store s{};
+    fill(s, rows);
+    for (const Path &p : paths()) {
+        for (long length : {d, d - 5}) {
+            const Values input = records_of(c, rng, 1, length)[0];
+            for (int mode = kEuclidian; mode <= kKullbackLiebler; ++mode) {
+                SCOPED_TRACE(std::string(p.name) + ", input of " + std::to_string(length) +
+                             ", mode " + std::to_string(mode));
+                const Values got = measure(p, s, mode, input, {3, 0, true});
+                for (size_t i = 0; i < rows.size(); ++i) {
+                    const long n = (long)std::min(rows[i].size(), input.size());
+                    const Reference want = reference(mode, rows[i], input, 3, (double)rows.size());
+                    ASSERT_EQ(judge(got[i], want, n, 3), "") << "record " << i;
+                }
+            }
+        }
+    }
+    s.clear();
+}
+
 TEST(DistanceMeasures, KullbackLieblerLogarithmsFollowTheStore) {
     Store s{};
     std::mt19937 rng(5);
