@@ -210,6 +210,19 @@ void *call_cant(method fn, void *x, void *const args[8]);
 bool dispatch(t_object *x, t_symbol *sel, long argc, const t_atom *argv, bool allow_cant,
               void **result);
 
+// A chain is everything that one outermost delivery or outlet call sets off.
+// When deliveries nest too deep (a feedback loop), the whole chain stops:
+// nothing more is delivered or sent until the outermost call has returned.
+// Each delivery and each outlet call holds a ChainLevel while it runs.
+class ChainLevel {
+  public:
+    ChainLevel();
+    ~ChainLevel();
+    ChainLevel(const ChainLevel &) = delete;
+    ChainLevel &operator=(const ChainLevel &) = delete;
+};
+bool chain_stopped();
+
 } // namespace detail
 } // namespace host
 
