@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <new>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void usage(std::FILE *to) {
-    std::fprintf(to, "usage: vokhost [--json] [--path DIR]...");
+    std::fprintf(to, "usage: vokhost [--json] [--echo] [--path DIR]...");
     for (const runner::OptionSpec &o : runner::hooks().options)
         std::fprintf(to, " [%s%s%s]", o.name.c_str(), o.value_name.empty() ? "" : " ",
                      o.value_name.c_str());
@@ -33,6 +35,7 @@ void usage(std::FILE *to) {
         std::fprintf(to, "  %s\n", c.usage.c_str());
     std::fprintf(to, "Options:\n"
                      "  --json      print events as JSON, one object a line\n"
+                     "  --echo      print each line of the script before its events\n"
                      "  --path DIR  look for externals in DIR (repeatable; replaces the\n"
                      "              externals of this build or install)\n");
     for (const runner::OptionSpec &o : runner::hooks().options)
@@ -61,10 +64,21 @@ std::vector<std::string> own_externals() {
     return dirs;
 }
 
+// Why fd cannot be read as a script, or "".
+std::string not_a_script(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return "it is a folder";
+    return "";
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     bool json = false;
+    bool echo = false;
     bool have_paths = false;
     std::vector<std::string> paths;
     std::string script;
@@ -90,6 +104,10 @@ int main(int argc, char **argv) {
         }
         if (arg == "--json") {
             json = true;
+            continue;
+        }
+        if (arg == "--echo") {
+            echo = true;
             continue;
         }
         // --name VALUE or --name=VALUE
@@ -124,15 +142,35 @@ int main(int argc, char **argv) {
 
     host::set_search_path(have_paths ? paths : own_externals());
 
-    std::ifstream file;
+    int fd = STDIN_FILENO;
+    std::string shown = "the standard input";
     if (have_script && script != "-") {
-        file.open(script);
-        if (!file)
+        fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
             return bad_usage("cannot read " + script + ": " + std::strerror(errno));
+        shown = script;
     }
-    std::istream &in = file.is_open() ? static_cast<std::istream &>(file) : std::cin;
+    std::string why = not_a_script(fd);
+    if (!why.empty())
+        return bad_usage("cannot read " + shown + ": " + why);
 
-    runner::Printer printer(json, stdout);
-    runner::Session session(printer);
-    return session.run(in);
+    int status;
+    runner::Printer printer(json, stdout, echo);
+    try {
+        script::LineReader in(fd);
+        runner::Session session(printer);
+        status = session.run(in);
+    } catch (const std::bad_alloc &) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "vokhost: out of memory\n");
+        return 1;
+    }
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    if (!printer.write_error().empty()) {
+        std::fprintf(stderr, "vokhost: cannot write the output: %s\n",
+                     printer.write_error().c_str());
+        return 1;
+    }
+    return status;
 }

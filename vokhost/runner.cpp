@@ -2,16 +2,33 @@
 
 #include "host_testing.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace runner {
 
 // ---- printing -----------------------------------------------------------
 
 void Printer::line(const std::string &s) {
-    std::fputs(s.c_str(), out_);
-    std::fputc('\n', out_);
+    if (!write_error_.empty())
+        return;
+    if (std::fputs(s.c_str(), out_) == EOF || std::fputc('\n', out_) == EOF)
+        write_error_ = std::strerror(errno);
+}
+
+void Printer::flush() {
+    if (write_error_.empty() && (std::fflush(out_) == EOF || std::ferror(out_)))
+        write_error_ = std::strerror(errno ? errno : EIO);
+}
+
+void Printer::script_line(long n, const std::string &text) {
+    if (json_)
+        line("{\"type\":\"line\",\"line\":" + std::to_string(n) +
+             ",\"text\":" + format::json_string(text) + "}");
+    else
+        line("> " + format::escape_controls(text));
 }
 
 void Printer::out(const std::string &obj, long outlet, const t_symbol *sel, long argc,
@@ -28,7 +45,7 @@ void Printer::console(const std::string *obj, bool is_error, const std::string &
 void Printer::event(const std::string &type, const std::vector<JsonField> &fields,
                     const std::string &text) {
     if (!json_)
-        return line(format::one_line(text));
+        return line(format::escape_controls(text));
     std::string s = "{\"type\":" + format::json_string(type);
     for (const JsonField &f : fields)
         s += "," + format::json_string(f.key) + ":" + f.json;
@@ -78,24 +95,41 @@ Session::~Session() {
     host::set_console_sink(nullptr);
 }
 
-int Session::run(std::istream &in) {
+int Session::run(script::LineReader &in) {
     for (const Hook &h : hooks().start)
         h(*this);
     std::string text;
     long n = 0;
-    while (std::getline(in, text))
-        run_line(++n, text);
+    while (printer_.write_error().empty()) {
+        script::LineReader::Result r = in.next(&text);
+        if (r == script::LineReader::END)
+            break;
+        line_ = ++n;
+        if (r == script::LineReader::FAILED) {
+            line_error("cannot read the script: " + in.error());
+            break;
+        }
+        if (r == script::LineReader::TOO_LONG) {
+            line_error("longer than " + std::to_string(in.max_line()) +
+                       " bytes, the longest line a script may have");
+            printer_.flush();
+            continue;
+        }
+        run_line(n, text);
+    }
     line_ = 0;
     for (const Hook &h : hooks().finish)
         h(*this);
     free_all();
     printer_.flush();
-    return failed_ ? 1 : 0;
+    return failed_ || !printer_.write_error().empty() ? 1 : 0;
 }
 
 void Session::run_line(long n, const std::string &text) {
     line_ = n;
     script::Parsed p = script::parse_line(text);
+    if (printer_.echo() && !(p.ok && p.command.kind == script::Command::EMPTY))
+        printer_.script_line(n, text);
     if (!p.ok) {
         line_error(p.error);
     } else {
@@ -119,7 +153,7 @@ void Session::run_line(long n, const std::string &text) {
             run_dblclick(c);
             break;
         case script::Command::WAIT:
-            host_advance(c.ms);
+            run_wait(c);
             break;
         case script::Command::ATTRS:
             run_attrs(c);
@@ -135,7 +169,7 @@ void Session::run_line(long n, const std::string &text) {
 
 t_object *Session::box(const std::string &name) const {
     auto it = boxes_.find(name);
-    return it == boxes_.end() ? nullptr : it->second;
+    return it == boxes_.end() ? nullptr : it->second.object;
 }
 
 const std::string *Session::box_name(const t_object *obj) const {
@@ -164,6 +198,11 @@ void Session::line_error(const std::string &text) {
 }
 
 void Session::line(t_object *obj, bool is_error, const std::string &text) {
+    if (!obj && is_error && pending_name_) {
+        // Why "new" makes no box: an error of the line.
+        new_error_ = true;
+        return line_error(text);
+    }
     if (!obj)
         return printer_.console(nullptr, is_error, text);
     std::string name = name_of(obj);
@@ -188,15 +227,29 @@ void Session::run_new(const script::Command &c) {
     std::vector<t_atom> args = atoms_of(c.atoms);
     pending_name_ = &c.name;
     pending_class_ = &c.class_name;
+    new_error_ = false;
     t_object *b = host::new_box(c.class_name, static_cast<long>(args.size()), args.data());
     pending_name_ = nullptr;
     pending_class_ = nullptr;
-    // The host has said why on the console when there is no box.
-    if (!b)
+    if (!b) {
+        // The host has said why, as an error of this line.
+        if (!new_error_)
+            line_error("no box made of \"" + c.class_name + "\"");
         return;
-    boxes_[c.name] = b;
+    }
+    uint64_t made = ++made_;
+    boxes_[c.name] = Box{b, made};
     names_[b] = c.name;
-    order_.push_back(c.name);
+    order_[made] = c.name;
+}
+
+void Session::forget_box(const std::string &name) {
+    auto it = boxes_.find(name);
+    if (it == boxes_.end())
+        return;
+    names_.erase(it->second.object);
+    order_.erase(it->second.made);
+    boxes_.erase(it);
 }
 
 void Session::run_send(const script::Command &c) {
@@ -245,15 +298,14 @@ void Session::run_free(const script::Command &c) {
     if (!b)
         return;
     // The name goes after the box: the destructor's own lines still use it.
-    std::string name = c.name;
     object_free(b);
-    boxes_.erase(name);
-    names_.erase(b);
-    for (auto it = order_.begin(); it != order_.end(); ++it)
-        if (*it == name) {
-            order_.erase(it);
-            break;
-        }
+    forget_box(c.name);
+}
+
+void Session::run_wait(const script::Command &c) {
+    if (host_advance(c.ms) != 0)
+        line_error("wait: " + Printer::json_number(c.ms) + " ms would carry time past " +
+                   std::to_string(HOST_TIME_LIMIT_MS) + " ms, the longest kept exact");
 }
 
 void Session::run_dblclick(const script::Command &c) {
@@ -337,17 +389,14 @@ void Session::run_other(const script::Command &c) {
 }
 
 void Session::free_all() {
-    // In the order the boxes were made, as a patcher frees them.
-    std::vector<std::string> order = order_;
-    for (const std::string &name : order) {
+    // In the order the boxes were made, as a patcher frees them; each name
+    // is looked up afresh, so that nothing is held across a destructor.
+    while (!order_.empty()) {
+        std::string name = order_.begin()->second;
         t_object *b = box(name);
-        if (!b)
-            continue;
         object_free(b);
-        boxes_.erase(name);
-        names_.erase(b);
+        forget_box(name);
     }
-    order_.clear();
     host_drain_queue();
 }
 

@@ -1,16 +1,22 @@
 // Scheduling: the two roles (main thread and scheduler thread, taken in turn
 // by the process's one real thread), the main thread's queue, and clocks on
 // virtual time.
+//
+// Virtual time is a whole number of ticks (HOST_TICKS_PER_MS to the ms), so
+// that adding a delay never loses it, however long the host has run; it
+// stops at HOST_TIME_LIMIT_MS, which a double still holds exactly in ticks.
 #include "host_internal.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 struct host_clock {
     t_object ob;
     void *owner;
     method fn;
     bool set;
-    double when;
+    int64_t when; // in ticks
     uint64_t order; // clocks due at the same time fire in the order they were set
 };
 
@@ -19,7 +25,18 @@ namespace {
 using namespace host::detail;
 
 int current_role = HOST_THREAD_MAIN;
-double now_ms = 0;
+int64_t now_ticks = 0;
+constexpr int64_t TIME_LIMIT_TICKS = int64_t(HOST_TIME_LIMIT_MS) * HOST_TICKS_PER_MS;
+// A delay past this is as good as never: the clock cannot fall due.
+constexpr int64_t NEVER_TICKS = TIME_LIMIT_TICKS + 1;
+
+// A delay in ms as ticks, to the nearest; NaN and negative delays are 0.
+int64_t delay_ticks(double ms) {
+    if (!(ms > 0))
+        return 0;
+    double t = std::round(ms * HOST_TICKS_PER_MS);
+    return t < double(NEVER_TICKS) ? int64_t(t) : NEVER_TICKS;
+}
 uint64_t clock_order = 0;
 
 // A queued call, its atoms copied after it in the same block.
@@ -108,10 +125,8 @@ bool is_clock(const void *c) {
 }
 
 void set_clock(host_clock *c, double ms) {
-    if (std::isnan(ms) || ms < 0)
-        ms = 0;
     unset_clock(c);
-    c->when = now_ms + ms;
+    c->when = now_ticks + delay_ticks(ms);
     c->order = ++clock_order;
     c->set = true;
     set_clocks().push_back(c);
@@ -208,7 +223,7 @@ void clock_unset(t_clock *c) {
 }
 
 double gettime(void) {
-    return now_ms;
+    return double(now_ticks) / HOST_TICKS_PER_MS;
 }
 
 int systhread_ismainthread(void) {
@@ -243,10 +258,10 @@ long host_queue_length(void) {
     return queue_length;
 }
 
-void host_advance(double ms) {
-    if (std::isnan(ms) || ms < 0)
-        ms = 0;
-    double target = now_ms + ms;
+int host_advance(double ms) {
+    if (!(ms >= 0) || ms > double(TIME_LIMIT_TICKS - now_ticks) / HOST_TICKS_PER_MS)
+        return -1;
+    int64_t target = std::min(now_ticks + delay_ticks(ms), TIME_LIMIT_TICKS);
     auto &clocks = set_clocks();
     for (;;) {
         host_clock *due = nullptr;
@@ -257,8 +272,8 @@ void host_advance(double ms) {
         if (!due)
             break;
         unset_clock(due);
-        if (due->when > now_ms)
-            now_ms = due->when;
+        if (due->when > now_ticks)
+            now_ticks = due->when;
         if (due->fn) {
             RoleScope scope(HOST_THREAD_SCHEDULER);
             hold(&due->ob);
@@ -268,6 +283,7 @@ void host_advance(double ms) {
         }
         host_drain_queue();
     }
-    if (target > now_ms)
-        now_ms = target;
+    if (target > now_ticks)
+        now_ticks = target;
+    return 0;
 }

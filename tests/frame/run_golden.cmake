@@ -6,6 +6,8 @@
 #            when absent, stdout must be empty and stderr not
 #   EXIT     the exit status wanted        WORKDIR  the folder it runs in
 #   PNG      FILE;W;H: the script must have written FILE, W x H pixels
+# With the environment variable VOK_UPDATE_GOLDEN set, stdout (stamps read as
+# STAMP) is written to EXPECTED instead: see tests/README.md.
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 execute_process(COMMAND ${VOKHOST} ${ARGS} ${SCRIPT} WORKING_DIRECTORY ${WORKDIR}
@@ -15,6 +17,10 @@ string(REGEX REPLACE "[A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9][0-9][0-9] - [0-9][0
 set(failed "")
 if(NOT rc STREQUAL "${EXIT}")
     string(APPEND failed "exit status ${rc}, wanted ${EXIT}\n")
+endif()
+if(DEFINED EXPECTED AND DEFINED ENV{VOK_UPDATE_GOLDEN})
+    file(WRITE ${EXPECTED} "${out}")
+    message(STATUS "rewrote ${EXPECTED}")
 endif()
 if(DEFINED EXPECTED)
     file(READ ${EXPECTED} want)
