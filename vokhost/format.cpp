@@ -234,7 +234,7 @@ std::string text_message(const t_symbol *sel, long argc, const t_atom *argv,
 std::string text_out(const std::string &obj, long outlet, const t_symbol *sel, long argc,
                      const t_atom *argv, const ObjectNamer &namer) {
     return escape_controls(obj + "[" + std::to_string(outlet) +
-                    "]: " + text_message(sel, argc, argv, namer));
+                           "]: " + text_message(sel, argc, argv, namer));
 }
 
 std::string json_out(const std::string &obj, long outlet, const t_symbol *sel, long argc,

@@ -192,15 +192,24 @@ std::string Session::name_of(const t_object *obj) const {
     return cls ? cls->s_name : "object";
 }
 
+std::vector<std::string> Session::box_names() const {
+    std::vector<std::string> names;
+    for (const auto &entry : order_)
+        names.push_back(entry.second);
+    return names;
+}
+
 void Session::line_error(const std::string &text) {
     failed_ = true;
     printer_.console(nullptr, true, "line " + std::to_string(line_) + ": " + text);
 }
 
 void Session::line(t_object *obj, bool is_error, const std::string &text) {
-    if (!obj && is_error && pending_name_) {
-        // Why "new" makes no box: an error of the line.
-        new_error_ = true;
+    if (!obj && is_error && line_ > 0) {
+        // The host's own errors are errors of the line that led to them
+        // (why "new" made no box, memory that ran out).
+        if (pending_name_)
+            new_error_ = true;
         return line_error(text);
     }
     if (!obj)

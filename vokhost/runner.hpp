@@ -12,7 +12,8 @@
 // the script goes on: a malformed line, one naming a box, an inlet or an
 // outlet that does not exist, a "new" that makes no box (the host's reason
 // is the error), a "wait" past the longest time kept exact, a line longer
-// than script::MAX_LINE_BYTES. A read error ends the script with such an
+// than script::MAX_LINE_BYTES. The host's own errors while a line runs (out
+// of memory, say) are errors of that line too. A read error ends the script with such an
 // error. The exit status is then 1, as it is when the output cannot be
 // written (the run stops there), else 0 (2 for a bad command line or a
 // script that is not a readable file). When the script ends, the boxes still
@@ -131,6 +132,8 @@ class Session : public host::ConsoleSink, public host::OutletObserver {
     const std::string *box_name(const t_object *obj) const;
     // The name events give an object: its box name, else its class name.
     std::string name_of(const t_object *obj) const;
+    // The names of the boxes standing, in the order they were made.
+    std::vector<std::string> box_names() const;
 
     // Prints "line N: text" as an error event of the host and fails the run.
     void line_error(const std::string &text);

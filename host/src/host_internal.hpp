@@ -347,6 +347,11 @@ void console_printf(t_object *x, bool is_error, const char *fmt, ...)
     __attribute__((format(printf, 3, 4)));
 // The tag a line of x gets ("" for null or a freed object).
 const char *console_tag(const t_object *x);
+// The host's own error "out of memory: WHAT", for memory the host could not
+// take for its own work or for an object a program asked for. A program's
+// own blocks (sysmem_*) and list insertions are not reported: the program
+// learns of those from the result and reports them itself.
+void out_of_memory(const char *what_fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------- thread marks
 extern bool marks_on;

@@ -153,8 +153,10 @@ t_outlet *outlet_new(void *x, const char *type) {
         return nullptr;
     auto *owner = static_cast<t_object *>(x);
     auto *o = static_cast<outlet *>(mem_alloc(sizeof(outlet), true));
-    if (!o)
+    if (!o) {
+        out_of_memory("no outlet made for a \"%s\"", owner->o_class->name->s_name);
         return nullptr;
+    }
     o->owner = owner;
     o->next = owner->o_outlet; // each new outlet stands left of those before
     owner->o_outlet = o;

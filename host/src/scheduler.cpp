@@ -16,7 +16,7 @@ struct host_clock {
     void *owner;
     method fn;
     bool set;
-    int64_t when; // in ticks
+    int64_t when;   // in ticks
     uint64_t order; // clocks due at the same time fire in the order they were set
 };
 

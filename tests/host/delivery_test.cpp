@@ -210,7 +210,8 @@ TEST_F(Cords, AFeedbackLoopStopsTheWholeChain) {
         const char *name;
         bool fan_out;        // a's outlet also goes to b, after the loop
         bool from_an_outlet; // the chain begins with an outlet call, not a delivery
-    } cases[] = {{"loop", false, false}, {"loop that fans out", true, false},
+    } cases[] = {{"loop", false, false},
+                 {"loop that fans out", true, false},
                  {"loop that fans out, begun by an outlet", true, true}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

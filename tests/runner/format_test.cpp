@@ -235,8 +235,11 @@ TEST(FormatLines, TextEscapesControlCharacters) {
         {"\x1b]0;title\x07", "\\u001b]0;title\\u0007"},
         {"\x1b[31mred", "\\u001b[31mred"},
         {"del\x7f", "del\\u007f"},
-        {"csi \xc2\x9b" "2J", "csi \\u009b" "2J"}, // U+009B, a C1 control
-        {"nbsp \xc2\xa0.", "nbsp \xc2\xa0."},     // U+00A0 is printable
+        {"csi \xc2\x9b"
+         "2J",
+         "csi \\u009b"
+         "2J"},                                  // U+009B, a C1 control
+        {"nbsp \xc2\xa0.", "nbsp \xc2\xa0."},    // U+00A0 is printable
         {"bare \x9b byte", "bare \\ufffd byte"}, // not UTF-8
     };
     std::string x = "x";
