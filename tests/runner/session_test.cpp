@@ -9,9 +9,9 @@
 
 namespace {
 
-// Making and freeing boxes costs the same whatever the number of boxes: a
-// quadratic walk (a list of names searched at each free) takes minutes here
-// and meets the test's time-out.
+// Making and freeing boxes costs the same whatever the number of boxes. A
+// list of names searched and shifted at each free made this quadratic:
+// minutes here, well past the test's time-out, against seconds.
 TEST(Session, ManyBoxesAreMadeAndFreedInTurn) {
     host::set_search_path({VOK_EXTERNALS_DIR});
     const long n = 200000;
@@ -19,11 +19,11 @@ TEST(Session, ManyBoxesAreMadeAndFreedInTurn) {
     for (long i = 0; i < n; ++i) {
         std::string name = "b" + std::to_string(i);
         made += "new " + name + " fixture.echo\n";
-        // Every other box freed by its line, the rest when the script ends.
-        if (i % 2 == 0)
-            freed += "free " + name + "\n";
+        freed += "free " + name + "\n";
     }
-    support::ScriptRun r = support::run_script(made + freed + "new last fixture.echo\n");
+    // Freed by their lines in the order they were made, then as many made
+    // again and left for the end of the script to free.
+    support::ScriptRun r = support::run_script(made + freed + made);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, "");
 }
