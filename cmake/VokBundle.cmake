@@ -1,6 +1,6 @@
 # vok_add_bundle(NAME SOURCES...): an external as a bundle,
 #   externals/NAME.mxo/NAME.so and externals/NAME.mxo/resources/
-# built with hidden visibility so that only its entry "main" is exported and
+# built with hidden visibility so that only its entry "ext_main" is exported and
 # two bundles that carry the same code keep separate globals. Bundles that
 # carry the shared frame also get the frame's per-bundle sources (the build
 # stamp is taken when each bundle is built). NO_INSTALL keeps a bundle (a

@@ -195,7 +195,7 @@ struct Harness {
         trail.check(x->mode >= 0 && x->mode <= 4, "mode out of 0..4");
         trail.check(x->input_count >= 0, "negative input_count");
         if (x->input_values) {
-            trail.check(sysmem_ptrsize(x->input_values) >= (long)x->input_count * 8,
+            trail.check(sysmem_ptrsize(x->input_values) >= (t_ptr_size)x->input_count * 8,
                         "input_count exceeds the input buffer");
         } else {
             trail.check(x->input_count == 0, "input_count without a buffer");
@@ -210,7 +210,7 @@ struct Harness {
             trail.check(r->count == (t_int32)want.size(),
                         which + " holds " + std::to_string(r->count) + " values, expected " +
                             std::to_string(want.size()));
-            trail.check(r->count == 0 || sysmem_ptrsize(r->values) >= (long)r->count * 8,
+            trail.check(r->count == 0 || sysmem_ptrsize(r->values) >= (t_ptr_size)r->count * 8,
                         which + ": count exceeds its value array");
             // The model reads the atoms as the object does: the same bits.
             if (r->count > 0 &&

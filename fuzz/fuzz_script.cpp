@@ -138,7 +138,7 @@ void check_printing(const script::Word &w, std::string_view line) {
     std::memset(&a, 0, sizeof a);
     // A symbol of our own: the printers read only its name, and interning
     // every fuzzed text would grow the host's table without end.
-    t_symbol sym = {w.s.c_str(), nullptr};
+    t_symbol sym = {const_cast<char *>(w.s.c_str()), nullptr};
     if (w.kind == script::Word::LONG) {
         a.a_type = A_LONG;
         a.a_w.w_long = w.l;

@@ -178,7 +178,7 @@ const std::string *Session::box_name(const t_object *obj) const {
         return &it->second;
     // The box being made by "new" speaks before it has a name.
     if (obj && pending_name_ && object_isvalid(obj)) {
-        t_symbol *cls = object_classname(obj);
+        t_symbol *cls = object_classname(const_cast<t_object *>(obj));
         if (cls && *pending_class_ == cls->s_name)
             return pending_name_;
     }
@@ -188,7 +188,8 @@ const std::string *Session::box_name(const t_object *obj) const {
 std::string Session::name_of(const t_object *obj) const {
     if (const std::string *name = box_name(obj))
         return *name;
-    t_symbol *cls = obj && object_isvalid(obj) ? object_classname(obj) : nullptr;
+    t_symbol *cls =
+        obj && object_isvalid(obj) ? object_classname(const_cast<t_object *>(obj)) : nullptr;
     return cls ? cls->s_name : "object";
 }
 

@@ -6,38 +6,80 @@
 // Every field of the splash object is read and written on the main thread:
 // the build is handed over with defer, and the clock (scheduler thread) only
 // hands the close over with defer_medium.
+//
+// The two classes are registered by the first external of a run, and only
+// its copy of this file ever runs on the splash object and the image boxes:
+// the other externals send the object messages.
 #include "vok_splash.h"
 #include "vok_descriptors.h"
 
 #include <stdio.h>
 
-t_jsurface *vok_splash_surface = nullptr;
-t_class *s_vok_splash_class = nullptr;
-t_class *s_vok_splash_ui_class = nullptr;
+static t_jsurface *vok_splash_surface = nullptr; // this bundle's artwork
+static t_class *s_vok_splash_class = nullptr;
+static t_class *s_vok_splash_ui_class = nullptr;
 
-namespace {
+static t_vok_splash *vok_splash_new(void);
+static void vok_splash_free(t_vok_splash *x);
+static void vok_splash_vis(t_vok_splash *x);
+static void vok_splash_docreatepatch(t_vok_splash *x, t_symbol *s, short argc, t_atom *argv);
+static void vok_splash_close(t_vok_splash *x);
+static void vok_splash_wclose(t_vok_splash *x);
+static t_max_err vok_splash_notify(t_vok_splash *x, t_symbol *s, t_symbol *msg, void *sender,
+                                   void *data);
 
-const char *const window_attributes_format =
+static t_vok_splash_ui *vok_splash_ui_new(t_symbol *s, long argc, t_atom *argv);
+static void vok_splash_ui_free(t_vok_splash_ui *x);
+static void vok_splash_ui_paint(t_vok_splash_ui *x, t_object *patcherview);
+static void vok_splash_ui_mousedoubleclick(t_vok_splash_ui *x, t_object *patcherview, t_pt pt,
+                                           long modifiers);
+
+static const char *const window_attributes_format =
     "@defrect %.6f %.6f %.6f %.6f @title vok_splash @bgcolor 0. 0. 0. 0. @orderfront 1 "
     "@enablehscroll 0 @enablevscroll 0 @presentation 0 @boxfadetime 0 @toolbarid \"\"";
 
-const char *const version_box_format =
+static const char *const version_box_format =
     "@maxclass comment @text \"%s - %s - %s\" @patching_rect 20. 14. 200 200 "
     "@textcolor 0.75 0.8 0.85 1. @fontsize 11 @fontface 2";
 
-const char *const credits_box_text =
+static const char *const credits_box_text =
     "@maxclass comment "
     "@text \"vok.descriptors - analysis objects by the vok.descriptors authors\" "
     "@patching_rect 260. 14. 200 200 @textcolor 0.75 0.80 0.85 1. @fontsize 11 @fontface 2";
 
-const char *const image_box_format = "@maxclass vok_splash_ui @patching_rect 0. 0. %.6f %.6f";
+static const char *const image_box_format =
+    "@maxclass vok_splash_ui @patching_rect 0. 0. %.6f %.6f";
 
 // draw the first inlet, no box frame, inlets last, transparent
-const long image_box_flags = 15;
+static const long image_box_flags = 15;
 
-} // namespace
+void vok_splash_load_artwork(void *module) {
+    vok_splash_surface = jgraphics_image_surface_create_from_resource(module, "vok_splash");
+}
 
-t_vok_splash *vok_splash_new(void) {
+t_object *vok_splash_start(void) {
+    t_class *c = class_new("vok.splash", VOK_METHOD(vok_splash_new), VOK_METHOD(vok_splash_free),
+                           (long)sizeof(t_vok_splash), nullptr, A_GIMME, 0);
+    class_addmethod(c, VOK_METHOD(vok_splash_notify), "notify", A_CANT, 0);
+    class_addmethod(c, VOK_METHOD(vok_splash_vis), "vis", A_CANT, 0);
+    class_register(CLASS_NOBOX, c);
+    s_vok_splash_class = c;
+
+    t_class *ui =
+        class_new("vok_splash_ui", VOK_METHOD(vok_splash_ui_new), VOK_METHOD(vok_splash_ui_free),
+                  (long)sizeof(t_vok_splash_ui), nullptr, A_GIMME, 0);
+    ui->c_flags |= CLASS_FLAG_NEWDICTIONARY;
+    jbox_initclass(ui, 0);
+    class_addmethod(ui, VOK_METHOD(vok_splash_ui_paint), "paint", A_CANT, 0);
+    class_addmethod(ui, VOK_METHOD(vok_splash_ui_mousedoubleclick), "mousedoubleclick", A_CANT, 0);
+    class_addmethod(ui, VOK_METHOD(jbox_notify), "notify", A_CANT, 0);
+    class_register(CLASS_BOX, ui);
+    s_vok_splash_ui_class = ui;
+
+    return (t_object *)vok_splash_new();
+}
+
+static t_vok_splash *vok_splash_new(void) {
     t_vok_splash *x = (t_vok_splash *)object_alloc(s_vok_splash_class);
     if (!x) {
         return nullptr;
@@ -48,7 +90,7 @@ t_vok_splash *vok_splash_new(void) {
     return x;
 }
 
-void vok_splash_free(t_vok_splash *x) {
+static void vok_splash_free(t_vok_splash *x) {
     if (x->window) {
         vok_splash_wclose(x);
     }
@@ -63,16 +105,16 @@ void vok_splash_free(t_vok_splash *x) {
     }
 }
 
-void vok_splash_vis(t_vok_splash *x) {
+static void vok_splash_vis(t_vok_splash *x) {
     if (!x->window) {
-        defer(x, HOST_METHOD(vok_splash_docreatepatch), nullptr, 0, nullptr);
+        defer(x, VOK_METHOD(vok_splash_docreatepatch), nullptr, 0, nullptr);
     } else {
         // bring it forward; it still closes when its clock, set at the build, says
         object_method(x->window, gensym("vis"));
     }
 }
 
-void vok_splash_docreatepatch(t_vok_splash *x, t_symbol *s, short argc, t_atom *argv) {
+static void vok_splash_docreatepatch(t_vok_splash *x, t_symbol *s, short argc, t_atom *argv) {
     (void)s;
     (void)argc;
     (void)argv;
@@ -113,7 +155,7 @@ void vok_splash_docreatepatch(t_vok_splash *x, t_symbol *s, short argc, t_atom *
     atom_setobj(&a, d);
     sysmem_freeptr(av);
 
-    x->window = (t_object *)object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a);
+    x->window = (t_object *)object_new_typed(CLASS_NOBOX, gensym("jpatcher"), 1, &a);
     freeobject((t_object *)d);
     if (!x->window) {
         return;
@@ -136,7 +178,7 @@ void vok_splash_docreatepatch(t_vok_splash *x, t_symbol *s, short argc, t_atom *
     object_attach_byptr_register(x, x->window, gensym("nobox"));
 
     if (!x->clock) {
-        x->clock = clock_new(x, HOST_METHOD(vok_splash_close));
+        x->clock = clock_new(x, VOK_METHOD(vok_splash_close));
     }
     clock_delay(x->clock, VOK_SPLASH_CLOSE_DELAY_MS);
 
@@ -147,11 +189,11 @@ void vok_splash_docreatepatch(t_vok_splash *x, t_symbol *s, short argc, t_atom *
 
 // The clock's function, on the scheduler thread: it only hands the close to
 // the main thread.
-void vok_splash_close(t_vok_splash *x) {
-    defer_medium(x, HOST_METHOD(vok_splash_wclose), nullptr, 0, nullptr);
+static void vok_splash_close(t_vok_splash *x) {
+    defer_medium(x, VOK_METHOD(vok_splash_wclose), nullptr, 0, nullptr);
 }
 
-void vok_splash_wclose(t_vok_splash *x) {
+static void vok_splash_wclose(t_vok_splash *x) {
     if (!x->window) {
         return;
     }
@@ -166,7 +208,8 @@ void vok_splash_wclose(t_vok_splash *x) {
     x->image_box = nullptr;
 }
 
-t_max_err vok_splash_notify(t_vok_splash *x, t_symbol *s, t_symbol *msg, void *sender, void *data) {
+static t_max_err vok_splash_notify(t_vok_splash *x, t_symbol *s, t_symbol *msg, void *sender,
+                                   void *data) {
     (void)s;
     (void)data;
     if (msg == gensym("free") && sender == x->window) {
@@ -180,7 +223,7 @@ t_max_err vok_splash_notify(t_vok_splash *x, t_symbol *s, t_symbol *msg, void *s
     return 0;
 }
 
-t_vok_splash_ui *vok_splash_ui_new(t_symbol *s, long argc, t_atom *argv) {
+static t_vok_splash_ui *vok_splash_ui_new(t_symbol *s, long argc, t_atom *argv) {
     (void)s;
     t_dictionary *d = object_dictionaryarg(argc, argv);
     if (!d) {
@@ -197,12 +240,12 @@ t_vok_splash_ui *vok_splash_ui_new(t_symbol *s, long argc, t_atom *argv) {
     return x;
 }
 
-void vok_splash_ui_free(t_vok_splash_ui *x) {
+static void vok_splash_ui_free(t_vok_splash_ui *x) {
     jbox_free(&x->jbox);
 }
 
-void vok_splash_ui_paint(t_vok_splash_ui *x, t_object *patcherview) {
-    t_jgraphics *g = patcherview_get_jgraphics(patcherview);
+static void vok_splash_ui_paint(t_vok_splash_ui *x, t_object *patcherview) {
+    t_jgraphics *g = (t_jgraphics *)patcherview_get_jgraphics(patcherview);
     if (!vok_splash_surface) {
         return;
     }
@@ -216,15 +259,17 @@ void vok_splash_ui_paint(t_vok_splash_ui *x, t_object *patcherview) {
 
 // A double-click on the image closes the splash window. Closing frees this
 // very box, so the close goes to the main thread's queue and runs once the
-// box's own event is over; nothing the user does comes before it.
-void vok_splash_ui_mousedoubleclick(t_vok_splash_ui *x, t_object *patcherview, t_pt pt,
-                                    long modifiers) {
+// box's own event is over; nothing the user does comes before it. The box's
+// class and the splash object come from the same bundle, this one, so the
+// close is the owner's code.
+static void vok_splash_ui_mousedoubleclick(t_vok_splash_ui *x, t_object *patcherview, t_pt pt,
+                                           long modifiers) {
     (void)x;
     (void)patcherview;
     (void)pt;
     (void)modifiers;
     t_object *splash = gensym(VOK_SPLASH_BINDING)->s_thing;
     if (splash) {
-        defer_low(splash, HOST_METHOD(vok_splash_wclose), nullptr, 0, nullptr);
+        defer_low(splash, VOK_METHOD(vok_splash_wclose), nullptr, 0, nullptr);
     }
 }

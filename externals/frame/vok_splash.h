@@ -1,12 +1,17 @@
 /* The splash window: the one "vok.splash" object of a run of the host, which
    owns the window and the clock that closes it, and the "vok_splash_ui" box
-   that paints the artwork inside the window. Private to the frame. */
+   that paints the artwork inside the window. Private to the frame; the
+   structures stand here so that tests can read the window's state. */
 #ifndef VOK_SPLASH_H
 #define VOK_SPLASH_H
 
-#include "host_api.h"
+#include "ext.h"
+#include "jpatcher_api.h"
+#include "jgraphics.h"
 
-HOST_BEGIN_C
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 /* The symbol every external of the library finds the splash object by. */
 #define VOK_SPLASH_BINDING "vok_descriptors_post_string"
@@ -28,24 +33,15 @@ typedef struct _vok_splash_ui {
     t_object *window; /* the window holding the box; not owned */
 } t_vok_splash_ui;
 
-/* This bundle's artwork, and the classes when this bundle registered them. */
-extern t_jsurface *vok_splash_surface;
-extern t_class *s_vok_splash_class;
-extern t_class *s_vok_splash_ui_class;
+/* Loads this bundle's artwork, the image resource "vok_splash" of module. */
+void vok_splash_load_artwork(void *module);
 
-t_vok_splash *vok_splash_new(void);
-void vok_splash_free(t_vok_splash *x);
-void vok_splash_vis(t_vok_splash *x);
-void vok_splash_docreatepatch(t_vok_splash *x, t_symbol *s, short argc, t_atom *argv);
-void vok_splash_close(t_vok_splash *x);
-void vok_splash_wclose(t_vok_splash *x);
-t_max_err vok_splash_notify(t_vok_splash *x, t_symbol *s, t_symbol *msg, void *sender, void *data);
-
-t_vok_splash_ui *vok_splash_ui_new(t_symbol *s, long argc, t_atom *argv);
-void vok_splash_ui_free(t_vok_splash_ui *x);
-void vok_splash_ui_paint(t_vok_splash_ui *x, t_object *patcherview);
-void vok_splash_ui_mousedoubleclick(t_vok_splash_ui *x, t_object *patcherview, t_pt pt,
-                                    long modifiers);
+/* Registers the classes "vok.splash" (name space "nobox") and
+   "vok_splash_ui" (name space "box") and makes the splash object, which
+   opens the window. Run once, by the first external of a run of the host;
+   every method of the two classes is then that bundle's code. Other bundles
+   reach the object by messages: "vis" shows the window. */
+t_object *vok_splash_start(void);
 
 /* The build stamp of this bundle, "Mon DD YYYY" and "HH:MM:SS", taken when
    the bundle is compiled (SOURCE_DATE_EPOCH fixes it for a reproducible
@@ -53,6 +49,8 @@ void vok_splash_ui_mousedoubleclick(t_vok_splash_ui *x, t_object *patcherview, t
 const char *vok_build_date(void);
 const char *vok_build_time(void);
 
-HOST_END_C
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -132,7 +132,7 @@ t_max_err vok_dist_setattr_mode(t_vok_dist *x, t_object *attr, long argc, t_atom
         const t_atom_long v = atom_getlong(argv);
         x->mode = v <= 0 ? 0 : v > 4 ? 4 : (t_int32)v;
     }
-    object_attr_setdisabled(x, _sym_vok_dist_order, x->mode != 1 ? 1 : 0);
+    object_attr_setdisabled((t_object *)x, _sym_vok_dist_order, x->mode != 1 ? 1 : 0);
     return MAX_ERR_NONE;
 }
 
@@ -155,13 +155,13 @@ t_max_err vok_dist_setattr_order(t_vok_dist *x, t_object *attr, long argc, t_ato
 
 // Keeps the host's getter and installs the class's setter on an attribute.
 static void vok_dist_attr_setter(t_class *c, const char *name, method setter) {
-    t_object *attr = class_attr_get(c, gensym(name));
+    t_object *attr = (t_object *)class_attr_get(c, gensym(name));
     object_method(attr, gensym("setmethod"), gensym("get"), nullptr);
     object_method(attr, gensym("setmethod"), gensym("set"), setter);
 }
 
 static void vok_dist_attr_default(t_class *c, const char *name, const char *text) {
-    t_object *attr = class_attr_get(c, gensym(name));
+    t_object *attr = (t_object *)class_attr_get(c, gensym(name));
     t_symbol *type = (t_symbol *)object_method(attr, gensym("gettype"));
     class_attr_addattr_parse(c, name, "default", type, 0, text);
 }
@@ -174,23 +174,24 @@ static void vok_dist_attr_style(t_class *c, const char *name, const char *style)
     class_attr_addattr_parse(c, name, "style", gensym("symbol"), 0, style);
 }
 
+// The fields are 32-bit: "int32" binds them on every host ("long" would bind
+// a C long, 8 bytes on macOS).
 static void vok_dist_add_long_attr(t_class *c, const char *name, long offset) {
-    class_addattr(c, attr_offset_new(name, gensym("long"), 0, nullptr, nullptr, offset));
+    class_addattr(c, attr_offset_new(name, gensym("int32"), 0, nullptr, nullptr, offset));
 }
 
-HOST_BUNDLE_MAIN(vok_dist_main);
-int vok_dist_main(void *module) {
-    t_class *c = class_new("vok.dist", HOST_METHOD(vok_dist_new), HOST_METHOD(vok_dist_free),
+void ext_main(void *r) {
+    t_class *c = class_new("vok.dist", VOK_METHOD(vok_dist_new), VOK_METHOD(vok_dist_free),
                            (long)sizeof(t_vok_dist), nullptr, A_GIMME, 0);
-    vok_descriptors_init(c, module);
+    vok_descriptors_init(c, r);
     vok_dist_initsymbols();
 
-    class_addmethod(c, HOST_METHOD(vok_dist_list), "list", A_GIMME, 0);
-    class_addmethod(c, HOST_METHOD(vok_dist_anything), "anything", A_GIMME, 0);
-    class_addmethod(c, HOST_METHOD(vok_get_keys), "getkeys", 0);
-    class_addmethod(c, HOST_METHOD(vok_dist_assist), "assist", A_CANT, 0);
-    class_addmethod(c, HOST_METHOD(vok_dist_clear), "clear", 0);
-    class_addmethod(c, HOST_METHOD(vok_dist_dump_max), "dump", 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_list), "list", A_GIMME, 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_anything), "anything", A_GIMME, 0);
+    class_addmethod(c, VOK_METHOD(vok_get_keys), "getkeys", 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_assist), "assist", A_CANT, 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_clear), "clear", 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_dump_max), "dump", 0);
 
     vok_dist_add_long_attr(c, "mode", (long)offsetof(t_vok_dist, mode));
     vok_dist_attr_style(c, "mode", "enumindex");
@@ -198,13 +199,13 @@ int vok_dist_main(void *module) {
                              "Euclidian Minkowsky Cosine Covariance Kullback-Liebler");
     vok_dist_attr_default(c, "mode", "0");
     vok_dist_attr_label(c, "mode", "Distance Type");
-    vok_dist_attr_setter(c, "mode", HOST_METHOD(vok_dist_setattr_mode));
+    vok_dist_attr_setter(c, "mode", VOK_METHOD(vok_dist_setattr_mode));
 
     vok_dist_add_long_attr(c, "order", (long)offsetof(t_vok_dist, order));
     vok_dist_attr_default(c, "order", "2");
     vok_dist_attr_label(c, "order", "Minkowsky Order");
     attr_addfilter_clip(class_attr_get(c, gensym("order")), 1.0, 0.0, 1, 0);
-    vok_dist_attr_setter(c, "order", HOST_METHOD(vok_dist_setattr_order));
+    vok_dist_attr_setter(c, "order", VOK_METHOD(vok_dist_setattr_order));
 
     vok_dist_add_long_attr(c, "append", (long)offsetof(t_vok_dist, append));
     vok_dist_attr_style(c, "append", "onoff");
@@ -214,7 +215,6 @@ int vok_dist_main(void *module) {
     vok_dist_attr_style(c, "quiet", "onoff");
     vok_dist_attr_label(c, "quiet", "Quiet Mode");
 
-    class_register(gensym("box"), c);
+    class_register(CLASS_BOX, c);
     vok_dist_class = c;
-    return 0;
 }

@@ -12,7 +12,8 @@
 #ifndef VOK_DIST_H
 #define VOK_DIST_H
 
-#include "host_api.h"
+#include "ext.h"
+#include "ext_obex.h"
 #include "vok_dist_key_index.h"
 
 // One stored keyed list. sum, sum_sq and norm always describe values: they
@@ -40,7 +41,7 @@ enum {
 
 typedef struct _vok_dist {
     t_object ob;
-    t_int32 in;           // inlet number slot of the proxy; read through proxy_getinlet only
+    long in;              // inlet number slot of the proxy; read through proxy_getinlet only
     void *proxy;          // makes the right inlet
     t_int32 mode;         // 0 euclidian, 1 minkowsky, 2 cosine, 3 covariance, 4 kullback-liebler
     t_int32 order;        // Minkowsky order, at least 1
@@ -108,8 +109,8 @@ void vok_dist_dump_max(t_vok_dist *x);
 void vok_get_keys(t_vok_dist *x);
 
 // Key comparison (vok_dist_key_index.cpp): 1 when the record's key equals
-// key, else 0. The callback form of linklist_findfirst.
-t_int32 a_list_match_index(t_a_list *r, t_atom *key);
+// key, else 0. The callback form of linklist_findfirst, which takes a long.
+long a_list_match_index(t_a_list *r, t_atom *key);
 
 // The measures (vok_dist_measures.cpp): each writes the record's dist.
 void a_list_compute_euclidian(t_a_list *r, t_vok_dist *x);

@@ -170,7 +170,7 @@ bool build(t_vok_dist_key_index *ix, t_linklist *store) {
 
 // Keys of different types never match, so the int key 1 and a symbol spelled
 // 1 are different keys. key_hash above must agree with this.
-t_int32 a_list_match_index(t_a_list *r, t_atom *key) {
+long a_list_match_index(t_a_list *r, t_atom *key) {
     if (r->key.a_type != key->a_type) {
         return 0;
     }
@@ -194,7 +194,7 @@ void *vok_dist_key_index_find(t_vok_dist_key_index *ix, t_linklist *store, const
     if (!ix->slots && !build(ix, store)) {
         void *found = nullptr;
         linklist_findfirst(store, &found,
-                           (t_int32(*)(void *, void *))(void (*)(void))a_list_match_index,
+                           (long (*)(void *, void *))(void (*)(void))a_list_match_index,
                            const_cast<t_atom *>(key));
         return found;
     }

@@ -14,7 +14,7 @@
 #ifndef VOK_DIST_KEY_INDEX_H
 #define VOK_DIST_KEY_INDEX_H
 
-#include "host_api.h"
+#include "ext.h"
 
 #include <cstdint>
 

@@ -4,6 +4,9 @@
 // outlet and then the closest record's key out of the left one.
 #include "vok_dist.h"
 
+#include "vok_descriptors.h"
+
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -73,12 +76,14 @@ static void vok_dist_match(t_vok_dist *x) {
     x->search = VOK_DIST_SEARCH_START;
     x->dist_out = values;
     x->dist_out_count = 0;
-    linklist_funall(x->store, HOST_METHOD(vok_dist_pass_for(x->mode)), x);
+    linklist_funall(x->store, VOK_METHOD(vok_dist_pass_for(x->mode)), x);
     x->dist_out = nullptr;
     t_atom best = x->best_key;
 
     if (values) {
-        outlet_atoms(x->out_dist, (long)x->dist_out_count, values);
+        // one message holds at most SHRT_MAX atoms
+        const long n_out = x->dist_out_count < SHRT_MAX ? x->dist_out_count : SHRT_MAX;
+        outlet_atoms(x->out_dist, (short)n_out, values);
         sysmem_freeptr(values);
     }
     outlet_atoms(x->out_key, 1, &best);

@@ -11,6 +11,9 @@
 // values replace old ones only once they are had.
 #include "vok_dist.h"
 
+#include "vok_descriptors.h"
+
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -107,7 +110,7 @@ static void a_list_release_values(t_a_list *r, void *unused) {
 void vok_dist_release_store(t_vok_dist *x) {
     vok_dist_key_index_release(&x->key_index);
     if (x->store) {
-        linklist_funall(x->store, HOST_METHOD(a_list_release_values), nullptr);
+        linklist_funall(x->store, VOK_METHOD(a_list_release_values), nullptr);
         object_free(x->store);
         x->store = nullptr;
     }
@@ -131,7 +134,7 @@ void vok_dist_anything(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv) {
 }
 
 void vok_dist_clear(t_vok_dist *x) {
-    linklist_funall(x->store, HOST_METHOD(a_list_release_values), nullptr);
+    linklist_funall(x->store, VOK_METHOD(a_list_release_values), nullptr);
     linklist_clear(x->store);
     vok_dist_key_index_release(&x->key_index);
 }
@@ -158,6 +161,7 @@ void vok_get_keys(t_vok_dist *x) {
         atoms[i++] = ((t_a_list *)p)->key;
         linklist_next(x->store, p, &p);
     }
-    outlet_atoms(x->out_dump, i, atoms);
+    // one message holds at most SHRT_MAX atoms, the selector among them
+    outlet_atoms(x->out_dump, (short)(i < SHRT_MAX ? i : SHRT_MAX), atoms);
     sysmem_freeptr(atoms);
 }

@@ -1,30 +1,108 @@
-// The vok.fund object class: the estimation of a list, the constructor and
-// destructor, help texts, the three attribute setters and, at the bottom, the
-// bundle's entry that registers the class.
+// The vok.fund object class: the registration of the class with its
+// attributes, then the constructor and destructor, help texts, the "list"
+// method and the attribute setters. The voting itself is vok_fund_estimate.h.
+#include "ext.h"
+#include "ext_obex.h"
+
+#include "vok_descriptors.h"
 #include "vok_fund.h"
 #include "vok_fund_estimate.h"
 
-#include "vok_descriptors.h"
-
 #include <climits>
-#include <cmath>
 #include <cstddef>
 #include <cstdio>
 
-t_class *vok_fund_class = nullptr;
+static void *vok_fund_new(t_symbol *s, long argc, t_atom *argv);
+static void vok_fund_free(t_vok_fund *x);
+static void vok_fund_assist(t_vok_fund *x, void *b, long m, long a, char *s);
+static void vok_fund_list(t_vok_fund *x, t_symbol *s, long argc, t_atom *argv);
+static t_max_err vok_fund_setattr_grid(t_vok_fund *x, t_object *attr, long argc, t_atom *argv);
+static t_max_err vok_fund_setattr_freqmin(t_vok_fund *x, t_object *attr, long argc, t_atom *argv);
+static t_max_err vok_fund_setattr_freqmax(t_vok_fund *x, t_object *attr, long argc, t_atom *argv);
 
-static bool vok_fund_is_number(const t_atom *a) {
-    long type = atom_gettype(a);
-    return type == A_LONG || type == A_FLOAT;
+static void vok_fund_attr_accessors(t_object *attr, method setter);
+static void vok_fund_add_frequency_attr(t_class *c, const char *name, long offset,
+                                        const char *label, const char *default_text, method setter);
+static double vok_fund_ftom_grid(t_vok_fund *x, double f);
+static bool vok_fund_is_number(const t_atom *a);
+
+static t_class *vok_fund_class = nullptr;
+
+void ext_main(void *r) {
+    t_class *c = class_new("vok.fund", VOK_METHOD(vok_fund_new), VOK_METHOD(vok_fund_free),
+                           (long)sizeof(t_vok_fund), nullptr, A_GIMME, 0);
+    vok_descriptors_init(c, r);
+
+    class_addmethod(c, VOK_METHOD(vok_fund_list), "list", A_GIMME, 0);
+    class_addmethod(c, VOK_METHOD(vok_fund_assist), "assist", A_CANT, 0);
+
+    class_addattr(c, attr_offset_new("grid", gensym("float64"), 0, nullptr, nullptr,
+                                     (long)offsetof(t_vok_fund, grid)));
+    t_object *grid = (t_object *)class_attr_get(c, gensym("grid"));
+    vok_fund_attr_accessors(grid, VOK_METHOD(vok_fund_setattr_grid));
+    class_attr_addattr_parse(c, "grid", "default",
+                             (t_symbol *)object_method(grid, gensym("gettype")), 0, "1.");
+
+    vok_fund_add_frequency_attr(c, "freqmin", (long)offsetof(t_vok_fund, freqmin),
+                                "Minimum Frequency", "100.", VOK_METHOD(vok_fund_setattr_freqmin));
+    vok_fund_add_frequency_attr(c, "freqmax", (long)offsetof(t_vok_fund, freqmax),
+                                "Maximum Frequency", "22050.",
+                                VOK_METHOD(vok_fund_setattr_freqmax));
+
+    class_register(CLASS_BOX, c);
+    vok_fund_class = c;
 }
 
-double vok_fund_ftom_grid(t_vok_fund *x, double f) {
-    return vok_fund_note_on_grid(f, x->grid, x->inv_ref);
+// Words of the box before the first @name are accepted and ignored, as
+// attr_args_process ignores them. An object whose score table or outlet
+// cannot be had is not made: it is given back whole and the box gets none.
+static void *vok_fund_new(t_symbol *s, long argc, t_atom *argv) {
+    (void)s;
+    t_vok_fund *x = (t_vok_fund *)object_alloc(vok_fund_class);
+    if (!x) {
+        return nullptr;
+    }
+    x->grid = 1.0;
+    x->inv_ref = 1.0 / 440.0;
+    x->freqmin = 20.0;
+    x->freqmax = 22050.0;
+    x->midimin = 0.0;
+    x->midimax = 127.0;
+    x->last_fund = 0.0;
+
+    // inv_ref is set above, so a frequency given here yields its note bound.
+    attr_args_process(x, argc > SHRT_MAX ? SHRT_MAX : (short)argc, argv);
+
+    x->scores = (double *)sysmem_newptr((long)(VOK_FUND_BINS * sizeof(double)));
+    x->out = x->scores ? outlet_new(x, nullptr) : nullptr;
+    if (!x->out) {
+        object_free(x);
+        return nullptr;
+    }
+    return x;
+}
+
+static void vok_fund_free(t_vok_fund *x) {
+    if (x->scores) {
+        sysmem_freeptr(x->scores);
+        x->scores = nullptr;
+    }
+}
+
+static void vok_fund_assist(t_vok_fund *x, void *b, long m, long a, char *s) {
+    (void)x;
+    (void)b;
+    (void)a;
+    if (m == ASSIST_INLET) {
+        snprintf(s, ASSIST_MAX_STRING_LEN, "(list) Frequency Amplitudes Pairs");
+    } else {
+        snprintf(s, ASSIST_MAX_STRING_LEN, "MIDI Rounded Frequency Out");
+    }
 }
 
 // Runs on every list, possibly at audio-analysis rates: it allocates nothing,
 // the candidate table lives here and the score table in the object.
-void vok_fund_list(t_vok_fund *x, t_symbol *s, long argc, t_atom *argv) {
+static void vok_fund_list(t_vok_fund *x, t_symbol *s, long argc, t_atom *argv) {
     (void)s;
     double candidates[VOK_FUND_MAX_PAIRS][VOK_FUND_DIVISORS];
     long pairs = (argc < 2 || !argv) ? 0 : argc / 2;
@@ -35,7 +113,7 @@ void vok_fund_list(t_vok_fund *x, t_symbol *s, long argc, t_atom *argv) {
     for (long p = 0; p < pairs; ++p) {
         const t_atom *freq = argv + 2 * p;
         if (vok_fund_is_number(freq)) {
-            vok_fund_candidates(atom_getfloat(freq), x->grid, x->inv_ref, candidates[p]);
+            vok_fund_candidates((float)atom_getfloat(freq), x->grid, x->inv_ref, candidates[p]);
         } else {
             for (int h = 0; h < VOK_FUND_DIVISORS; ++h) {
                 candidates[p][h] = 0.0;
@@ -50,8 +128,9 @@ void vok_fund_list(t_vok_fund *x, t_symbol *s, long argc, t_atom *argv) {
     for (long p = 0; p < pairs; ++p) {
         const t_atom *amp = argv + 2 * p + 1;
         if (vok_fund_is_number(amp)) {
-            vok_fund_vote(x->scores, candidates[p], VOK_FUND_DIVISORS, (double)atom_getfloat(amp),
-                          x->midimin, x->midimax);
+            // the amplitude is read in single precision, whatever the atom's width
+            vok_fund_vote(x->scores, candidates[p], VOK_FUND_DIVISORS,
+                          (double)(float)atom_getfloat(amp), x->midimin, x->midimax);
         }
     }
 
@@ -70,74 +149,28 @@ void vok_fund_list(t_vok_fund *x, t_symbol *s, long argc, t_atom *argv) {
     t_atom out[2];
     atom_setfloat(out, note);
     atom_setfloat(out + 1, score);
-    outlet_list(x->ob.o_outlet, _common_symbols->s_list, 2, out);
-}
-
-// Words of the box before the first @name are accepted and ignored, as
-// attr_args_process ignores them. An object whose score table or outlet
-// cannot be had is not made: it is given back whole and the box gets none.
-void *vok_fund_new(t_symbol *s, long argc, t_atom *argv) {
-    (void)s;
-    t_vok_fund *x = (t_vok_fund *)object_alloc(vok_fund_class);
-    if (!x) {
-        return nullptr;
-    }
-    x->grid = 1.0;
-    x->inv_ref = 1.0 / 440.0;
-    x->freqmin = 20.0;
-    x->freqmax = 22050.0;
-    x->midimin = 0.0;
-    x->midimax = 127.0;
-    x->last_fund = 0.0;
-
-    // inv_ref is set above, so a frequency given here yields its note bound.
-    attr_args_process(x, argc > SHRT_MAX ? SHRT_MAX : (short)argc, argv);
-
-    x->scores = (double *)sysmem_newptr((long)(VOK_FUND_BINS * sizeof(double)));
-    if (!x->scores || !outlet_new(x, nullptr)) {
-        object_free(x);
-        return nullptr;
-    }
-    return x;
-}
-
-void vok_fund_free(t_vok_fund *x) {
-    if (x->scores) {
-        sysmem_freeptr(x->scores);
-        x->scores = nullptr;
-    }
-}
-
-void vok_fund_assist(t_vok_fund *x, void *b, long m, long a, char *s) {
-    (void)x;
-    (void)b;
-    (void)a;
-    if (m == ASSIST_INLET) {
-        snprintf(s, ASSIST_MAX_STRING_LEN, "(list) Frequency Amplitudes Pairs");
-    } else {
-        snprintf(s, ASSIST_MAX_STRING_LEN, "MIDI Rounded Frequency Out");
-    }
+    outlet_list(x->out, _common_symbols->s_list, 2, out);
 }
 
 // The setters read the first atom as a single-precision number and clamp
 // without a message. The note bounds are derived on the grid in force when
 // their frequency is set; a later change of grid leaves them as they are.
 
-t_max_err vok_fund_setattr_grid(t_vok_fund *x, t_object *attr, long argc, t_atom *argv) {
+static t_max_err vok_fund_setattr_grid(t_vok_fund *x, t_object *attr, long argc, t_atom *argv) {
     (void)attr;
     if (argc <= 0 || !argv) {
         return MAX_ERR_NONE;
     }
-    x->grid = vok_fund_grid_step((double)atom_getfloat(argv), x->grid);
+    x->grid = vok_fund_grid_step((double)(float)atom_getfloat(argv), x->grid);
     return MAX_ERR_NONE;
 }
 
-t_max_err vok_fund_setattr_freqmin(t_vok_fund *x, t_object *attr, long argc, t_atom *argv) {
+static t_max_err vok_fund_setattr_freqmin(t_vok_fund *x, t_object *attr, long argc, t_atom *argv) {
     (void)attr;
     if (argc <= 0 || !argv) {
         return MAX_ERR_NONE;
     }
-    double value = (double)atom_getfloat(argv);
+    double value = (double)(float)atom_getfloat(argv);
     double result;
     if (!(value > 20.0)) {
         result = 20.0;
@@ -151,12 +184,12 @@ t_max_err vok_fund_setattr_freqmin(t_vok_fund *x, t_object *attr, long argc, t_a
     return MAX_ERR_NONE;
 }
 
-t_max_err vok_fund_setattr_freqmax(t_vok_fund *x, t_object *attr, long argc, t_atom *argv) {
+static t_max_err vok_fund_setattr_freqmax(t_vok_fund *x, t_object *attr, long argc, t_atom *argv) {
     (void)attr;
     if (argc <= 0 || !argv) {
         return MAX_ERR_NONE;
     }
-    double value = (double)atom_getfloat(argv);
+    double value = (double)(float)atom_getfloat(argv);
     double result;
     if (!(value > x->freqmin)) {
         result = x->freqmin;
@@ -182,7 +215,7 @@ static void vok_fund_add_frequency_attr(t_class *c, const char *name, long offse
                                         const char *label, const char *default_text,
                                         method setter) {
     class_addattr(c, attr_offset_new(name, gensym("float64"), 0, nullptr, nullptr, offset));
-    t_object *attr = class_attr_get(c, gensym(name));
+    t_object *attr = (t_object *)class_attr_get(c, gensym(name));
     class_attr_addattr_format(c, name, "label", gensym("symbol"), 0, "s", gensym(label));
     t_symbol *type = (t_symbol *)object_method(attr, gensym("gettype"));
     class_attr_addattr_parse(c, name, "default", type, 0, default_text);
@@ -190,29 +223,11 @@ static void vok_fund_add_frequency_attr(t_class *c, const char *name, long offse
     attr_addfilter_clip(attr, 20.0, 22050.0, 1, 1);
 }
 
-HOST_BUNDLE_MAIN(vok_fund_main);
-int vok_fund_main(void *module) {
-    t_class *c = class_new("vok.fund", HOST_METHOD(vok_fund_new), HOST_METHOD(vok_fund_free),
-                           (long)sizeof(t_vok_fund), nullptr, A_GIMME, 0);
-    vok_descriptors_init(c, module);
+static double vok_fund_ftom_grid(t_vok_fund *x, double f) {
+    return vok_fund_note_on_grid(f, x->grid, x->inv_ref);
+}
 
-    class_addmethod(c, HOST_METHOD(vok_fund_list), "list", A_GIMME, 0);
-    class_addmethod(c, HOST_METHOD(vok_fund_assist), "assist", A_CANT, 0);
-
-    class_addattr(c, attr_offset_new("grid", gensym("float64"), 0, nullptr, nullptr,
-                                     (long)offsetof(t_vok_fund, grid)));
-    t_object *grid = class_attr_get(c, gensym("grid"));
-    vok_fund_attr_accessors(grid, HOST_METHOD(vok_fund_setattr_grid));
-    class_attr_addattr_parse(c, "grid", "default",
-                             (t_symbol *)object_method(grid, gensym("gettype")), 0, "1.");
-
-    vok_fund_add_frequency_attr(c, "freqmin", (long)offsetof(t_vok_fund, freqmin),
-                                "Minimum Frequency", "100.", HOST_METHOD(vok_fund_setattr_freqmin));
-    vok_fund_add_frequency_attr(c, "freqmax", (long)offsetof(t_vok_fund, freqmax),
-                                "Maximum Frequency", "22050.",
-                                HOST_METHOD(vok_fund_setattr_freqmax));
-
-    class_register(gensym("box"), c);
-    vok_fund_class = c;
-    return 0;
+static bool vok_fund_is_number(const t_atom *a) {
+    long type = atom_gettype(a);
+    return type == A_LONG || type == A_FLOAT;
 }

@@ -34,8 +34,9 @@ HOST_API void *atom_getobj(const t_atom *a);
 HOST_API t_max_err atom_setparse(long *ac, t_atom **av, const char *text);
 
 /* The symbol of argv[idx] into *s when it is a symbol atom; an index beyond
-   the atoms, or an atom of another type, leaves *s as it is. */
-HOST_API t_max_err atom_arg_getsym(t_symbol **s, long idx, long ac, const t_atom *av);
+   the atoms, or an atom of another type, leaves *s as it is. Gives
+   MAX_ERR_NONE or MAX_ERR_GENERIC. */
+HOST_API long atom_arg_getsym(t_symbol **s, long idx, long ac, const t_atom *av);
 
 /* The number setters and getters are defined here, so that a program's
    calls can be inlined (matching sends a float atom for every stored list).
@@ -49,26 +50,6 @@ HOST_API t_max_err atom_arg_getsym(t_symbol **s, long idx, long ac, const t_atom
 #endif
 #ifdef HOST_ATOM_INLINE
 
-HOST_API t_atom_float host_atom_float_of(double v);
-/* A double as a float atom holds it. Beyond FLT_MAX by half an ulp or more
-   IEEE rounding gives infinity, below that FLT_MAX: converting such a double
-   directly is undefined. NaN converts as NaN. */
-HOST_ATOM_INLINE t_atom_float host_atom_float_of(double v) {
-    const double half_ulp_above = 340282356779733661637539395458142568448.0;
-    const double flt_max = 340282346638528859811704183484516925440.0;
-    if (v >= -flt_max && v <= flt_max)
-        return (t_atom_float)v; /* the usual case: in range */
-    if (v >= half_ulp_above)
-        return __builtin_inff();
-    if (v <= -half_ulp_above)
-        return -__builtin_inff();
-    if (v > flt_max)
-        return (t_atom_float)flt_max;
-    if (v < -flt_max)
-        return -(t_atom_float)flt_max;
-    return (t_atom_float)v;
-}
-
 HOST_ATOM_INLINE t_max_err atom_setlong(t_atom *a, t_atom_long v) {
     if (!a)
         return MAX_ERR_INVALID_PTR;
@@ -77,12 +58,30 @@ HOST_ATOM_INLINE t_max_err atom_setlong(t_atom *a, t_atom_long v) {
     return MAX_ERR_NONE;
 }
 
+/* A double as a float atom holds it. Beyond FLT_MAX by half an ulp or more
+   IEEE rounding gives infinity, below that FLT_MAX: converting such a double
+   directly is undefined. NaN converts as NaN. */
 HOST_ATOM_INLINE t_max_err atom_setfloat(t_atom *a, double v) {
+    const double half_ulp_above = 340282356779733661637539395458142568448.0;
+    const double flt_max = 340282346638528859811704183484516925440.0;
+    t_atom_float f;
     if (!a)
         return MAX_ERR_INVALID_PTR;
+    if (v >= -flt_max && v <= flt_max)
+        f = (t_atom_float)v; /* the usual case: in range */
+    else if (v >= half_ulp_above)
+        f = __builtin_inff();
+    else if (v <= -half_ulp_above)
+        f = -__builtin_inff();
+    else if (v > flt_max)
+        f = (t_atom_float)flt_max;
+    else if (v < -flt_max)
+        f = -(t_atom_float)flt_max;
+    else
+        f = (t_atom_float)v; /* NaN */
     a->a_type = A_FLOAT;
     a->a_w.w_long = 0; /* no stale bytes beside the float */
-    a->a_w.w_float = host_atom_float_of(v);
+    a->a_w.w_float = f;
     return MAX_ERR_NONE;
 }
 

@@ -10,19 +10,18 @@ typedef struct host_dictionary t_dictionary; /* an object: free with object_free
 
 HOST_API t_dictionary *dictionary_new(void);
 /* Sets key to the atoms (copied), replacing what it held. */
-HOST_API t_max_err dictionary_appendatoms(t_dictionary *d, t_symbol *key, long argc,
-                                          const t_atom *argv);
-/* The atoms of key (owned by the dictionary) and their number; 0 and null
-   when the key is absent. */
-HOST_API long dictionary_getatoms(t_dictionary *d, t_symbol *key, const t_atom **argv);
-HOST_API long dictionary_haskey(t_dictionary *d, t_symbol *key);
-HOST_API long dictionary_getentrycount(t_dictionary *d);
-/* Keys in the order they were first set: key i, or null past the end. */
-HOST_API t_symbol *dictionary_getkey(t_dictionary *d, long i);
+HOST_API t_max_err dictionary_appendatoms(t_dictionary *d, t_symbol *key, long argc, t_atom *argv);
+/* The atoms of key (owned by the dictionary) into *argv and their number into
+ *argc; MAX_ERR_GENERIC, 0 and null when the key is absent. */
+HOST_API t_max_err dictionary_getatoms(const t_dictionary *d, t_symbol *key, long *argc,
+                                       t_atom **argv);
+/* 1 when d has key, else 0. */
+HOST_API long dictionary_hasentry(const t_dictionary *d, t_symbol *key);
+HOST_API t_atom_long dictionary_getentrycount(const t_dictionary *d);
 
 /* Fills d from "@key values..." atoms, each key with the atoms up to the next
    @word; words before the first @key are ignored. */
-HOST_API t_max_err attr_args_dictionary(t_dictionary *d, short ac, t_atom *av);
+HOST_API void attr_args_dictionary(t_dictionary *x, short ac, t_atom *av);
 
 /* The dictionary among a constructor's arguments (an object atom holding a
    dictionary), or null. */
@@ -30,7 +29,7 @@ HOST_API t_dictionary *object_dictionaryarg(long ac, t_atom *av);
 
 /* Sets every attribute of x that d has a key for, through the setters, in
    the order of d's keys; keys that name no attribute are ignored. */
-HOST_API t_max_err attr_dictionary_process(void *x, t_dictionary *d);
+HOST_API void attr_dictionary_process(void *x, t_dictionary *d);
 
 HOST_END_C
 

@@ -12,10 +12,10 @@ typedef struct host_graphics t_jgraphics;
 /* The PNG resources/NAME.png of the bundle that module names (the reference
    passed to its main); null when it cannot be read. Never released by the
    host before the process ends. */
-HOST_API t_jsurface *jgraphics_image_surface_create_from_resource(const void *module,
-                                                                  const char *name);
-HOST_API long jgraphics_image_surface_get_width(t_jsurface *s);  /* 0 for null */
-HOST_API long jgraphics_image_surface_get_height(t_jsurface *s); /* 0 for null */
+HOST_API t_jsurface *jgraphics_image_surface_create_from_resource(const void *moduleRef,
+                                                                  const char *resname);
+HOST_API int jgraphics_image_surface_get_width(t_jsurface *s);  /* 0 for null */
+HOST_API int jgraphics_image_surface_get_height(t_jsurface *s); /* 0 for null */
 HOST_API void jgraphics_surface_destroy(t_jsurface *s);
 /* Draws src of the surface scaled into dst, without rotation. */
 HOST_API void jgraphics_image_surface_draw(t_jgraphics *g, t_jsurface *s, t_rect src, t_rect dst);
@@ -23,10 +23,6 @@ HOST_API void jgraphics_image_surface_draw(t_jgraphics *g, t_jsurface *s, t_rect
 HOST_API void jgraphics_set_source_rgba(t_jgraphics *g, double r, double gr, double b, double a);
 HOST_API void jgraphics_rectangle(t_jgraphics *g, double x, double y, double w, double h);
 HOST_API void jgraphics_fill(t_jgraphics *g);
-/* The drawing context of a patcher view while a box paints in it: its origin
-   is the box's top left corner and drawing is clipped to the box; null
-   outside painting. */
-HOST_API t_jgraphics *patcherview_get_jgraphics(t_object *patcherview);
 
 HOST_END_C
 

@@ -27,11 +27,14 @@ HOST_API t_atom_long linklist_append(t_linklist *x, void *o);
 HOST_API t_atom_long linklist_getsize(t_linklist *x);
 /* 0-based; null past the end or below 0. */
 HOST_API void *linklist_getindex(t_linklist *x, long index);
-/* The element after p into *next (null at the end) and its index, or -1. */
-HOST_API t_atom_long linklist_next(t_linklist *x, void *p, void **next);
+/* The element after p, also into *next; null at the end, and for a p that
+   is not in the list. */
+HOST_API void *linklist_next(t_linklist *x, void *p, void **next);
 /* Calls cmpfn(element, cmpdata) first to last until it gives non-zero; the
-   element into *o (when o is not null) and its index, or -1 and null. */
-HOST_API t_atom_long linklist_findfirst(t_linklist *x, void **o, t_int32 (*cmpfn)(void *, void *),
+   element into *o (when o is not null) and its index, or -1 and null. The
+   comparison gives a long, as in Max: one declared to give a 32-bit int
+   leaves the upper half of the result undefined. */
+HOST_API t_atom_long linklist_findfirst(t_linklist *x, void **o, long cmpfn(void *, void *),
                                         void *cmpdata);
 /* Calls fun(element, arg) on each element, first to last. */
 HOST_API void linklist_funall(t_linklist *x, method fun, void *arg);

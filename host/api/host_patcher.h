@@ -46,7 +46,7 @@ typedef struct jbox {
 /* Prepares a box class: flags it CLASS_FLAG_BOX and adds the attribute
    "patching_rect" (x y width height; a negative size counts as 0). The
    flags argument is kept for the interface and unused. */
-HOST_API t_max_err jbox_initclass(t_class *c, long flags);
+HOST_API void jbox_initclass(t_class *c, long flags);
 /* Initialises a box header from the constructor's arguments (the dictionary
    among them gives "patching_rect" and the patcher). */
 HOST_API t_max_err jbox_new(t_jbox *b, long flags, long argc, t_atom *argv);
@@ -69,16 +69,21 @@ HOST_API t_max_err jbox_get_rect_for_view(t_object *box, t_object *patcherview, 
    "fontname"; any other maxclass must be a class of name space "box"
    prepared by jbox_initclass. Gives the box, or null (with a console error
    when the text names no such class). */
-HOST_API t_object *newobject_sprintf(t_object *p, const char *fmt, ...)
+HOST_API t_object *newobject_sprintf(t_object *patcher, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
 
 /* The rectangle of display `display`; with workarea non-zero without the
    menu bar, dock or task bar. There is one display, 0, the primary: its work
    area is set by the host program (host_embed.hpp), 0 22 1440 856 unless
    set, and the whole display runs from 0 0 with the work area's margins
-   mirrored on the far sides (1440 x 900 then). Another display index gives
-   MAX_ERR_GENERIC and leaves rect as it is. */
-HOST_API t_max_err jmonitor_getdisplayrect(long workarea, long display, t_rect *rect);
+   mirrored on the far sides (1440 x 900 then). Another display index leaves
+   rect as it is. */
+HOST_API void jmonitor_getdisplayrect(long workarea, long displayindex, t_rect *rect);
+
+/* The drawing context of a patcher view while a box paints in it (a
+   t_jgraphics, jgraphics.h): its origin is the box's top left corner and
+   drawing is clipped to the box; null outside painting. */
+HOST_API t_object *patcherview_get_jgraphics(t_object *pv);
 
 HOST_END_C
 

@@ -20,34 +20,32 @@ HOST_BEGIN_C
 typedef void (*deferred_fn)(void *x, t_symbol *s, short argc, t_atom *argv);
 
 /* As the main thread: runs fn at once. As the scheduler thread: puts it at
-   the front of the main thread's queue. */
-HOST_API void defer(void *x, method fn, t_symbol *s, short argc, t_atom *argv);
+   the front of the main thread's queue. Each gives null. */
+HOST_API void *defer(void *ob, method fn, t_symbol *sym, short argc, t_atom *argv);
 /* Always puts it at the back of the queue. */
-HOST_API void defer_low(void *x, method fn, t_symbol *s, short argc, t_atom *argv);
+HOST_API void *defer_low(void *ob, method fn, t_symbol *sym, short argc, t_atom *argv);
 /* As the main thread: runs fn at once. As the scheduler thread: puts it at
    the back of the queue. */
-HOST_API void defer_medium(void *x, method fn, t_symbol *s, short argc, t_atom *argv);
-
-typedef struct host_clock t_clock;
+HOST_API void *defer_medium(void *ob, method fn, t_symbol *sym, short argc, t_atom *argv);
 
 /* A clock that calls fn(x) as the scheduler thread when it is due. It is an
    object: free it with object_free (a set clock is unset first). Null when
    memory runs out. */
-HOST_API t_clock *clock_new(void *x, method fn);
+HOST_API t_clock *clock_new(void *obj, method fn);
 /* Sets the clock to fire ms after the current logical time (a negative delay
    is 0); setting a set clock moves it (it fires once). Clocks due at the same
    time fire in the order they were set. */
-HOST_API void clock_delay(t_clock *c, long ms);
-HOST_API void clock_fdelay(t_clock *c, double ms);
+HOST_API void clock_delay(t_clock *x, long n);
+HOST_API void clock_fdelay(t_clock *x, double f);
 /* Unsets it; an unset clock is left as it is. */
-HOST_API void clock_unset(t_clock *c);
+HOST_API void clock_unset(t_clock *x);
 
-/* Current logical time in ms. */
-HOST_API double gettime(void);
+/* Current logical time in whole ms. */
+HOST_API long gettime(void);
 
-/* The role the caller runs as. */
-HOST_API int systhread_ismainthread(void);
-HOST_API int systhread_istimerthread(void);
+/* The role the caller runs as: 1 or 0. */
+HOST_API short systhread_ismainthread(void);
+HOST_API short systhread_istimerthread(void);
 
 HOST_END_C
 

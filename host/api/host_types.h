@@ -1,5 +1,7 @@
 /* Basic types of the host API: symbols, atoms, objects, classes, methods,
-   error codes and geometry. Every other host header builds on this one. */
+   error codes and geometry, declared as the Max SDK declares them (the names,
+   the types and their sizes), so that code written against this host builds
+   against the SDK unchanged. Every other host header builds on this one. */
 #ifndef HOST_TYPES_H
 #define HOST_TYPES_H
 
@@ -17,38 +19,35 @@
 /* Functions of the host library that bundles and host programs call. */
 #define HOST_API __attribute__((visibility("default")))
 
-/* The entry point of a bundle is its exported C symbol "main", called once
-   with the bundle's module reference. C++ keeps the name main for programs
-   (and clang refuses other signatures for it), so a bundle declares its entry
-   with this macro: the function gets a C++ name of its own and the link name
-   "main", the only symbol the bundle exports.
-
-     HOST_BUNDLE_MAIN(vok_dist_main);
-     int vok_dist_main(void *module) { ... return 0; }                      */
-#ifdef __cplusplus
-#define HOST_BUNDLE_MAIN(fn)                                                                       \
-    extern "C" __attribute__((visibility("default"))) int fn(void *module) __asm__("main")
-#else
-#define HOST_BUNDLE_MAIN(fn)                                                                       \
-    __attribute__((visibility("default"))) int fn(void *module) __asm__("main")
-#endif
-
 HOST_BEGIN_C
 
-typedef int64_t t_atom_long; /* an int atom: 64 bits */
-typedef float t_atom_float;  /* a float atom: single precision */
+typedef int8_t t_int8;
+typedef uint8_t t_uint8;
+typedef int16_t t_int16;
+typedef uint16_t t_uint16;
 typedef int32_t t_int32;
+typedef uint32_t t_uint32;
+typedef int64_t t_int64;
+typedef uint64_t t_uint64;
+typedef intptr_t t_ptr_int;    /* a pointer-sized integer */
+typedef uintptr_t t_ptr_uint;  /* an unsigned pointer-sized integer */
+typedef t_ptr_uint t_ptr_size; /* a size, as size_t */
+typedef t_ptr_int t_int;
+typedef t_ptr_int t_atom_long; /* an int atom: pointer-sized, 64 bits here */
+/* A float atom: single precision, where 64-bit Max uses double. Code must
+   not depend on either width (docs/max-differences.md). */
+typedef float t_atom_float;
 typedef t_atom_long t_max_err;
-typedef void *t_ptr;
+typedef char *t_ptr;
 
 /* Error codes. */
-enum {
+typedef enum {
     MAX_ERR_NONE = 0,
     MAX_ERR_GENERIC = -1,
     MAX_ERR_INVALID_PTR = -2,
     MAX_ERR_DUPLICATE = -3,
     MAX_ERR_OUT_OF_MEM = -4
-};
+} e_max_errorcodes;
 
 /* Argument codes, for atoms and for the arguments of methods. */
 typedef enum {
@@ -71,21 +70,30 @@ typedef enum {
 
 /* Help text requests ("assist"): the buffer holds ASSIST_MAX_STRING_LEN bytes. */
 enum { ASSIST_INLET = 1, ASSIST_OUTLET = 2 };
-#define ASSIST_MAX_STRING_LEN 500
+enum { ASSIST_MAX_STRING_LEN = 500 };
 
-/* Class flags. */
-enum { CLASS_FLAG_BOX = 1, CLASS_FLAG_POLYGLOT = 2, CLASS_FLAG_NEWDICTIONARY = 4 };
+/* Class flags, set by a class on its c_flags field before it is registered. */
+typedef enum {
+    CLASS_FLAG_BOX = 0x00000001L,
+    CLASS_FLAG_POLYGLOT = 0x00000002L,
+    CLASS_FLAG_NEWDICTIONARY = 0x00000004L
+} e_max_class_flags;
 
 struct object;
 struct host_object;
 struct host_class;
-struct outlet;
+
+/* Outlets and clocks are opaque, as in Max: a program keeps the pointer that
+   outlet_new or clock_new gives it and hands it back. */
+typedef void t_outlet;
+typedef void t_clock;
 
 /* One symbol per text for the whole process, shared by every bundle; two
-   symbols are equal exactly when they are the same pointer. s_thing is the
-   bound-object slot, free for the program to read and write. */
+   symbols are equal exactly when they are the same pointer. s_name is the
+   host's (never write it); s_thing is the bound-object slot, free for the
+   program to read and write. */
 typedef struct symbol {
-    const char *s_name;
+    char *s_name;
     struct object *s_thing;
 } t_symbol;
 
@@ -101,34 +109,36 @@ typedef struct atom {
     union word a_w;
 } t_atom;
 
-/* The object header: the first member of every object structure. The host
-   fills it in when it allocates the instance. o_outlet is the leftmost outlet,
-   the head of the object's outlets from left to right (outlet_next walks on);
-   the rest is the host's own. */
+/* The object header: the first member of every object structure, four
+   pointer-sized words as in Max. The host fills it in when it allocates the
+   instance and every field is the host's: o_outlet in particular is not an
+   outlet (the host leaves it null); an object keeps the pointers that
+   outlet_new gives it. */
 typedef struct object {
     struct host_class *o_class;
-    struct outlet *o_outlet;
+    t_ptr_int o_magic;
     struct host_object *o_host;
-    uint64_t o_magic;
+    t_outlet *o_outlet;
 } t_object;
 
-typedef struct host_class t_class;
-typedef struct outlet t_outlet;
+/* A class. c_sym is its name; c_flags its CLASS_FLAG_* flags, which a class
+   sets itself (c->c_flags |= CLASS_FLAG_NEWDICTIONARY) before
+   class_register. The rest of the class is the host's. */
+typedef struct maxclass {
+    t_symbol *c_sym;
+    long c_flags;
+} t_class;
 
 /* A method as a class stores it. The host calls it with the argument list
    that its registration declares; programs cast their procedures to it. */
-typedef void *(*method)(void *, ...);
-
-/* A procedure as a method: the cast goes through the plain function type, so
-   that the compiler takes the change of signature as meant. */
-#define HOST_METHOD(fn) ((method)(void (*)(void))(fn))
+typedef void *(*method)(void *);
 
 /* Geometry, in pixels (doubles). */
-typedef struct rect {
+typedef struct _rect {
     double x, y, width, height;
 } t_rect;
 
-typedef struct pt {
+typedef struct _pt {
     double x, y;
 } t_pt;
 

@@ -1,6 +1,6 @@
 // The host's edges to the outside world, for the programs that embed it (the
 // vokhost runner, tests, a later backend). The externals never see these:
-// they reach the host through host_api.h alone. Each edge is a small
+// they reach the host through the SDK-named headers of host/api alone. Each edge is a small
 // interface that a program installs; with none installed the host falls back
 // to plain defaults (console to stderr, nothing observed).
 #ifndef HOST_EMBED_HPP
@@ -55,14 +55,14 @@ HOST_API const std::vector<std::string> &search_path();
 // The class registered under name in the "box" name space, loading its
 // bundle first when it is not registered yet: the first folder of the search
 // path holding NAME.mxo/NAME.so wins; the bundle is opened with a symbol
-// scope of its own and its main is called once, as the main thread, with the
+// scope of its own and its entry is called once, as the main thread, with the
 // module reference from which the host finds NAME.mxo/resources/. A bundle is
 // loaded at most once. Null, with one console error of the host's own, for:
 //   refused class name "NAME": ...     a name that is empty or holds "/",
 //                                      "\\" or ".." (nothing is looked for)
 //   no such object "NAME"              no bundle on the search path
 //   could not load "NAME": REASON      the bundle cannot be opened, or has
-//                                      no main
+//                                      no ext_main (nor an older main)
 //   bundle "NAME" registers no box class "NAME"
 HOST_API t_class *find_box_class(const std::string &name);
 

@@ -5,16 +5,40 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 using namespace host::detail;
 
+// The integer types and the C field each binds to, as in Max: "long" a C
+// long (8 bytes here and on macOS, 4 on Windows), "int32" 4 bytes,
+// "atom_long" a t_atom_long.
+enum IntField { INT_NONE, INT_LONG, INT_INT32, INT_ATOM_LONG };
+
+IntField int_field(const t_symbol *type) {
+    if (type == common().s_long)
+        return INT_LONG;
+    if (type == gensym("int32"))
+        return INT_INT32;
+    if (type == gensym("atom_long"))
+        return INT_ATOM_LONG;
+    return INT_NONE;
+}
+
 // The field size each type binds to.
 size_t field_size(const t_symbol *type) {
     const t_common_symbols_table &cs = common();
-    if (type == cs.s_long)
+    switch (int_field(type)) {
+    case INT_LONG:
+        return sizeof(long);
+    case INT_INT32:
         return sizeof(t_int32);
+    case INT_ATOM_LONG:
+        return sizeof(t_atom_long);
+    default:
+        break;
+    }
     if (type == gensym("float32"))
         return sizeof(float);
     if (type == cs.s_float64)
@@ -36,12 +60,42 @@ double clip(const host_attribute *a, double v) {
     return v;
 }
 
-t_int32 saturate_int32(t_atom_long v) {
-    if (v > INT32_MAX)
-        return INT32_MAX;
-    if (v < INT32_MIN)
-        return INT32_MIN;
-    return t_int32(v);
+template <class T>
+T saturate(t_atom_long v) {
+    if (v > t_atom_long(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    if (v < t_atom_long(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    return T(v);
+}
+
+// Stores n in an integer field of the kind, saturated into its range.
+void store_int(char *field, IntField kind, t_atom_long n) {
+    if (kind == INT_INT32) {
+        t_int32 v = saturate<t_int32>(n);
+        std::memcpy(field, &v, sizeof v);
+    } else if (kind == INT_LONG) {
+        long v = saturate<long>(n);
+        std::memcpy(field, &v, sizeof v);
+    } else {
+        std::memcpy(field, &n, sizeof n);
+    }
+}
+
+t_atom_long load_int(const char *field, IntField kind) {
+    if (kind == INT_INT32) {
+        t_int32 v;
+        std::memcpy(&v, field, sizeof v);
+        return v;
+    }
+    if (kind == INT_LONG) {
+        long v;
+        std::memcpy(&v, field, sizeof v);
+        return t_atom_long(v);
+    }
+    t_atom_long v;
+    std::memcpy(&v, field, sizeof v);
+    return v;
 }
 
 // A double to a long without undefined behaviour (NaN gives 0).
@@ -63,19 +117,18 @@ t_max_err host_setter(t_object *x, host_attribute *a, long argc, const t_atom *a
     const t_common_symbols_table &cs = common();
     char *field = reinterpret_cast<char *>(x) + a->offset;
     const t_atom *v = &argv[0];
-    if (a->type == cs.s_long) {
+    if (IntField kind = int_field(a->type)) {
         t_atom_long n = atom_getlong(v);
         if (a->clip_min && double(n) < a->min)
             n = to_long(a->min);
         if (a->clip_max && double(n) > a->max)
             n = to_long(a->max);
-        t_int32 stored = saturate_int32(n);
-        std::memcpy(field, &stored, sizeof stored);
+        store_int(field, kind, n);
     } else if (a->type == cs.s_float64) {
         double d = clip(a, atom_number(v));
         std::memcpy(field, &d, sizeof d);
     } else if (a->type == gensym("float32")) {
-        float f = host_atom_float_of(clip(a, atom_number(v)));
+        float f = float_of(clip(a, atom_number(v)));
         std::memcpy(field, &f, sizeof f);
     } else if (a->type == cs.s_symbol) {
         t_symbol *s = atom_getsym(v);
@@ -103,10 +156,8 @@ t_max_err host_getter(t_object *x, host_attribute *a, long *argc, t_atom **argv)
     const t_common_symbols_table &cs = common();
     const char *field = reinterpret_cast<const char *>(x) + a->offset;
     t_atom *out = *argv;
-    if (a->type == cs.s_long) {
-        t_int32 n;
-        std::memcpy(&n, field, sizeof n);
-        atom_setlong(out, n);
+    if (IntField kind = int_field(a->type)) {
+        atom_setlong(out, load_int(field, kind));
     } else if (a->type == cs.s_float64) {
         double d;
         std::memcpy(&d, field, sizeof d);
@@ -180,7 +231,7 @@ std::vector<t_atom> meta_atoms(t_symbol *type, const char *text) {
     for (t_atom &a : atoms) {
         if (!atom_is_number(&a))
             continue;
-        if (type == cs.s_long)
+        if (int_field(type))
             atom_setlong(&a, atom_getlong(&a));
         else if (type == cs.s_float64 || type == gensym("float32"))
             atom_setfloat(&a, atom_number(&a));
@@ -192,7 +243,7 @@ t_max_err set_meta(t_class *c, const char *attrname, const char *attrname2,
                    std::vector<t_atom> atoms) {
     if (!class_is_valid(c) || !attrname || !attrname2)
         return MAX_ERR_INVALID_PTR;
-    host_attribute *a = class_attribute(c, gensym(attrname));
+    host_attribute *a = class_attribute(klass(c), gensym(attrname));
     if (!a)
         return MAX_ERR_GENERIC;
     t_symbol *key = gensym(attrname2);
@@ -256,8 +307,8 @@ void apply_attribute_defaults(t_object *x) {
 } // namespace detail
 } // namespace host
 
-t_object *attr_offset_new(const char *name, t_symbol *type, long flags, method mget, method mset,
-                          long offset) {
+t_object *attr_offset_new(const char *name, const t_symbol *type, long flags, const method mget,
+                          const method mset, long offset) {
     if (!name || !*name || !type || offset < 0) {
         console_line(nullptr, true, "attr_offset_new: bad attribute");
         return nullptr;
@@ -273,7 +324,7 @@ t_object *attr_offset_new(const char *name, t_symbol *type, long flags, method m
     using Meta = std::vector<std::pair<t_symbol *, std::vector<t_atom>>>;
     new (&a->meta) Meta();
     a->name = gensym(name);
-    a->type = type;
+    a->type = const_cast<t_symbol *>(type); // symbols are the host's, never written
     a->flags = flags;
     a->offset = offset;
     a->getter = mget;
@@ -283,10 +334,11 @@ t_object *attr_offset_new(const char *name, t_symbol *type, long flags, method m
     return &a->ob;
 }
 
-t_max_err class_addattr(t_class *c, t_object *attr) {
+t_max_err class_addattr(t_class *cls, t_object *attr) {
     host_attribute *a = as_attribute(attr);
-    if (!class_is_valid(c) || !a)
+    if (!class_is_valid(cls) || !a)
         return MAX_ERR_INVALID_PTR;
+    host_class *c = klass(cls);
     if (a->owner) {
         console_printf(nullptr, true, "class_addattr: \"%s\" already belongs to a class",
                        a->name->s_name);
@@ -297,10 +349,10 @@ t_max_err class_addattr(t_class *c, t_object *attr) {
     // A field beyond the instance would be written past its end.
     if (size_t(a->offset) + field_size(a->type) > size_t(c->size)) {
         console_printf(nullptr, true, "class_addattr: \"%s\" lies beyond an instance of %s",
-                       a->name->s_name, c->name->s_name);
+                       a->name->s_name, c->c_sym->s_name);
         return MAX_ERR_GENERIC;
     }
-    a->owner = c;
+    a->owner = cls;
     a->index = long(c->attrs.size());
     c->attrs.push_back(a);
     class_index_attribute(c, a);
@@ -308,10 +360,10 @@ t_max_err class_addattr(t_class *c, t_object *attr) {
     return MAX_ERR_NONE;
 }
 
-t_object *class_attr_get(t_class *c, t_symbol *attrname) {
+void *class_attr_get(t_class *c, t_symbol *attrname) {
     if (!class_is_valid(c) || !attrname)
         return nullptr;
-    host_attribute *a = class_attribute(c, attrname);
+    host_attribute *a = class_attribute(klass(c), attrname);
     return a ? &a->ob : nullptr;
 }
 
@@ -322,7 +374,7 @@ t_max_err class_attr_addattr_parse(t_class *c, const char *attrname, const char 
 }
 
 t_max_err class_attr_addattr_format(t_class *c, const char *attrname, const char *attrname2,
-                                    t_symbol *type, long flags, const char *fmt, ...) {
+                                    const t_symbol *type, long flags, const char *fmt, ...) {
     (void)type;
     (void)flags;
     std::vector<t_atom> atoms;
@@ -360,7 +412,7 @@ long class_attr_getattr(t_class *c, t_symbol *attrname, t_symbol *attrname2, con
         *av = nullptr;
     if (!class_is_valid(c) || !attrname || !attrname2)
         return 0;
-    host_attribute *a = class_attribute(c, attrname);
+    host_attribute *a = class_attribute(klass(c), attrname);
     if (!a)
         return 0;
     for (auto &m : a->meta)
@@ -372,7 +424,7 @@ long class_attr_getattr(t_class *c, t_symbol *attrname, t_symbol *attrname2, con
     return 0;
 }
 
-t_max_err attr_addfilter_clip(t_object *attr, double min, double max, long usemin, long usemax) {
+t_max_err attr_addfilter_clip(void *attr, double min, double max, long usemin, long usemax) {
     host_attribute *a = as_attribute(attr);
     if (!a)
         return MAX_ERR_INVALID_PTR;
@@ -424,7 +476,7 @@ t_max_err object_attr_setlong(void *x, t_symbol *s, t_atom_long v) {
     return set_one(x, s, a, "object_attr_setlong");
 }
 
-t_max_err object_attr_setfloat(void *x, t_symbol *s, double v) {
+t_max_err object_attr_setfloat(void *x, t_symbol *s, t_atom_float v) {
     t_atom a;
     atom_setfloat(&a, v);
     return set_one(x, s, a, "object_attr_setfloat");
@@ -459,19 +511,19 @@ t_atom_long object_attr_getlong(void *x, t_symbol *s) {
     return atom_getlong(&v);
 }
 
-double object_attr_getfloat(void *x, t_symbol *s) {
+t_atom_float object_attr_getfloat(void *x, t_symbol *s) {
     t_atom v = first_value(x, s);
-    return atom_number(&v);
+    return float_of(atom_number(&v));
 }
 
-t_max_err object_attr_setdisabled(void *x, t_symbol *attrname, long way) {
+t_max_err object_attr_setdisabled(t_object *x, t_symbol *attrname, long way) {
     host_attribute *a = attribute_of(x, attrname);
     if (!a)
         return MAX_ERR_GENERIC;
     return set_attr_disabled(static_cast<t_object *>(x), a->index, way != 0);
 }
 
-long object_attr_getdisabled(void *x, t_symbol *attrname) {
+t_ptr_int object_attr_getdisabled(t_object *x, t_symbol *attrname) {
     host_attribute *a = attribute_of(x, attrname);
     return a && attr_disabled(static_cast<t_object *>(x), a->index) ? 1 : 0;
 }
@@ -487,7 +539,7 @@ t_max_err object_attr_getnames(void *x, long *argc, t_symbol ***argv) {
     auto **names = static_cast<t_symbol **>(mem_alloc(sizeof(t_symbol *) * attrs.size(), false));
     if (!names) {
         out_of_memory("the attributes of \"%s\" not listed",
-                      static_cast<t_object *>(x)->o_class->name->s_name);
+                      static_cast<t_object *>(x)->o_class->c_sym->s_name);
         return MAX_ERR_OUT_OF_MEM;
     }
     for (size_t i = 0; i < attrs.size(); ++i)

@@ -20,7 +20,7 @@ ClassRegistry &registry() {
 }
 
 // The slot for s, made when absent; the table stays at most half full.
-host::detail::SelectorSlot &slot_for(t_class *c, t_symbol *s) {
+host::detail::SelectorSlot &slot_for(host_class *c, t_symbol *s) {
     using host::detail::SelectorSlot;
     if ((c->table_used + 1) * 2 > c->table.size()) {
         std::vector<SelectorSlot> old;
@@ -88,7 +88,7 @@ namespace host {
 namespace detail {
 
 bool class_is_valid(const t_class *c) {
-    return c && registry().classes.count(c) && c->magic == HOST_CLASS_MAGIC;
+    return c && registry().classes.count(c) && klass(c)->magic == HOST_CLASS_MAGIC;
 }
 
 host_attribute *class_attribute(const host_class *c, const t_symbol *s) {
@@ -97,18 +97,18 @@ host_attribute *class_attribute(const host_class *c, const t_symbol *s) {
 }
 
 void class_index_attribute(t_class *c, host_attribute *a) {
-    slot_for(c, a->name).attr = int32_t(a->index);
+    slot_for(klass(c), a->name).attr = int32_t(a->index);
 }
 
-static t_class *make_class(const char *name, method mnew, method mfree, long size) {
+static host_class *make_class(const char *name, method mnew, method mfree, long size) {
     auto *c = new host_class();
     c->magic = HOST_CLASS_MAGIC;
-    c->name = gensym(name);
+    c->c_sym = gensym(name);
     c->mnew = mnew;
     c->mfree = mfree;
     c->size = size;
-    c->flags = 0;
-    c->ctor = MethodEntry{c->name, mnew, METHOD_NONE, 0, {0, 0, 0, 0}};
+    c->c_flags = 0;
+    c->ctor = MethodEntry{c->c_sym, mnew, METHOD_NONE, 0, {0, 0, 0, 0}};
     c->host_internal = false;
     c->table_used = 0;
     registry().classes.insert(c);
@@ -117,8 +117,8 @@ static t_class *make_class(const char *name, method mnew, method mfree, long siz
 
 t_class *make_host_class(const char *name, long size, method mnew, short ctor_type, method mfree,
                          t_symbol *name_space) {
-    t_class *c = make_class(name, mnew, mfree,
-                            size < long(sizeof(t_object)) ? long(sizeof(t_object)) : size);
+    host_class *c = make_class(name, mnew, mfree,
+                               size < long(sizeof(t_object)) ? long(sizeof(t_object)) : size);
     c->host_internal = true;
     if (ctor_type == A_GIMME)
         c->ctor.kind = METHOD_GIMME;
@@ -132,8 +132,16 @@ t_class *make_host_class(const char *name, long size, method mnew, short ctor_ty
 
 using namespace host::detail;
 
-t_class *class_new(const char *name, method mnew, method mfree, long size, method mmenu, long type,
-                   ...) {
+// The SDK declares the first argument code as a short. va_start after a
+// parameter that promotes is outside the letter of the language, but every
+// ABI this host runs on passes it in a slot of its own, so the codes after
+// it are found as after any other.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+t_class *class_new(const char *name, const method mnew, const method mfree, long size,
+                   const method mmenu, short type, ...) {
     (void)mmenu;
     if (!name || !*name || size < long(sizeof(t_object))) {
         console_printf(nullptr, true, "class_new: bad class \"%s\" (size %ld)", name ? name : "",
@@ -150,16 +158,20 @@ t_class *class_new(const char *name, method mnew, method mfree, long size, metho
                        name);
         return nullptr;
     }
-    t_class *c = make_class(name, mnew, mfree, size);
-    form.selector = c->name;
+    host_class *c = make_class(name, mnew, mfree, size);
+    form.selector = c->c_sym;
     form.fn = mnew;
     c->ctor = form;
     return c;
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
-t_max_err class_addmethod(t_class *c, method m, const char *name, ...) {
-    if (!class_is_valid(c) || !m || !name)
+t_max_err class_addmethod(t_class *cls, const method m, const char *name, ...) {
+    if (!class_is_valid(cls) || !m || !name)
         return MAX_ERR_INVALID_PTR;
+    host_class *c = klass(cls);
     MethodEntry e{};
     va_list ap;
     va_start(ap, name);
@@ -168,7 +180,7 @@ t_max_err class_addmethod(t_class *c, method m, const char *name, ...) {
     va_end(ap);
     if (!ok) {
         console_printf(nullptr, true, "class_addmethod: unsupported arguments for \"%s\" of %s",
-                       name, c->name->s_name);
+                       name, c->c_sym->s_name);
         return MAX_ERR_GENERIC;
     }
     e.selector = gensym(name);
@@ -187,10 +199,10 @@ t_max_err class_register(t_symbol *name_space, t_class *c) {
     if (!name_space || !class_is_valid(c))
         return MAX_ERR_INVALID_PTR;
     auto &space = registry().spaces[name_space];
-    auto found = space.find(c->name);
+    auto found = space.find(c->c_sym);
     if (found != space.end())
         return found->second == c ? MAX_ERR_NONE : MAX_ERR_DUPLICATE;
-    space.emplace(c->name, c);
+    space.emplace(c->c_sym, c);
     return MAX_ERR_NONE;
 }
 
@@ -206,21 +218,16 @@ t_class *class_findbyname(t_symbol *name_space, t_symbol *classname) {
 }
 
 t_symbol *class_nameget(t_class *c) {
-    return class_is_valid(c) ? c->name : nullptr;
+    return class_is_valid(c) ? c->c_sym : nullptr;
 }
 
 long class_flags(t_class *c) {
-    return class_is_valid(c) ? c->flags : 0;
-}
-
-void class_setflags(t_class *c, long flags) {
-    if (class_is_valid(c))
-        c->flags |= flags;
+    return class_is_valid(c) ? c->c_flags : 0;
 }
 
 method class_getmethod(t_class *c, t_symbol *selector) {
     if (!class_is_valid(c) || !selector)
         return nullptr;
-    const MethodEntry *e = class_method(c, selector);
+    const MethodEntry *e = class_method(klass(c), selector);
     return e ? e->fn : nullptr;
 }

@@ -24,7 +24,7 @@ namespace detail {
 const char *console_tag(const t_object *x) {
     if (!x || !object_live(x))
         return "";
-    return x->o_class->name->s_name;
+    return x->o_class->c_sym->s_name;
 }
 
 void console_line(t_object *x, bool is_error, const std::string &text) {

@@ -32,7 +32,8 @@ t_class *dictionary_class() {
 }
 
 Dictionary *as_dictionary(const void *x) {
-    if (!x || !host::detail::object_live(x) || object_class(x) != dictionary_class()) {
+    if (!x || !host::detail::object_live(x) ||
+        static_cast<const t_object *>(x)->o_class != dictionary_class()) {
         return nullptr;
     }
     Dictionary *d = (Dictionary *)x;
@@ -75,7 +76,7 @@ t_dictionary *dictionary_new(void) {
     return (t_dictionary *)d;
 }
 
-t_max_err dictionary_appendatoms(t_dictionary *dict, t_symbol *key, long argc, const t_atom *argv) {
+t_max_err dictionary_appendatoms(t_dictionary *dict, t_symbol *key, long argc, t_atom *argv) {
     Dictionary *d = as_dictionary(dict);
     if (!d || !key || argc < 0 || (argc > 0 && !argv)) {
         return MAX_ERR_INVALID_PTR;
@@ -89,23 +90,26 @@ t_max_err dictionary_appendatoms(t_dictionary *dict, t_symbol *key, long argc, c
     return MAX_ERR_NONE;
 }
 
-long dictionary_getatoms(t_dictionary *dict, t_symbol *key, const t_atom **argv) {
+t_max_err dictionary_getatoms(const t_dictionary *dict, t_symbol *key, long *argc, t_atom **argv) {
     Dictionary *d = as_dictionary(dict);
     Entry *e = d && key ? find(d, key) : nullptr;
     if (argv) {
         *argv = e && !e->atoms.empty() ? e->atoms.data() : nullptr;
     }
-    return e ? (long)e->atoms.size() : 0;
+    if (argc) {
+        *argc = e ? (long)e->atoms.size() : 0;
+    }
+    return e ? MAX_ERR_NONE : MAX_ERR_GENERIC;
 }
 
-long dictionary_haskey(t_dictionary *dict, t_symbol *key) {
+long dictionary_hasentry(const t_dictionary *dict, t_symbol *key) {
     Dictionary *d = as_dictionary(dict);
     return d && key && find(d, key) ? 1 : 0;
 }
 
-long dictionary_getentrycount(t_dictionary *dict) {
+t_atom_long dictionary_getentrycount(const t_dictionary *dict) {
     Dictionary *d = as_dictionary(dict);
-    return d ? (long)d->entries->size() : 0;
+    return d ? (t_atom_long)d->entries->size() : 0;
 }
 
 t_symbol *dictionary_getkey(t_dictionary *dict, long i) {
@@ -116,10 +120,10 @@ t_symbol *dictionary_getkey(t_dictionary *dict, long i) {
     return (*d->entries)[(size_t)i].key;
 }
 
-t_max_err attr_args_dictionary(t_dictionary *dict, short ac, t_atom *av) {
+void attr_args_dictionary(t_dictionary *dict, short ac, t_atom *av) {
     Dictionary *d = as_dictionary(dict);
     if (!d || ac < 0 || (ac > 0 && !av)) {
-        return MAX_ERR_INVALID_PTR;
+        return;
     }
     long i = 0;
     while (i < ac && !is_key_word(av[i])) {
@@ -136,7 +140,6 @@ t_max_err attr_args_dictionary(t_dictionary *dict, short ac, t_atom *av) {
             dictionary_appendatoms(dict, gensym(name), i - start, av + start);
         }
     }
-    return MAX_ERR_NONE;
 }
 
 t_dictionary *object_dictionaryarg(long ac, t_atom *av) {
@@ -151,12 +154,12 @@ t_dictionary *object_dictionaryarg(long ac, t_atom *av) {
     return nullptr;
 }
 
-t_max_err attr_dictionary_process(void *x, t_dictionary *dict) {
+void attr_dictionary_process(void *x, t_dictionary *dict) {
     Dictionary *d = as_dictionary(dict);
     if (!d || !x || !host::detail::object_live(x)) {
-        return MAX_ERR_INVALID_PTR;
+        return;
     }
-    const host_class *c = object_class(x);
+    const host_class *c = static_cast<t_object *>(x)->o_class;
     // The setters may run any code: work on a copy of the keys and values.
     std::vector<Entry> entries = *d->entries;
     for (Entry &e : entries) {
@@ -169,5 +172,4 @@ t_max_err attr_dictionary_process(void *x, t_dictionary *dict) {
             break;
         }
     }
-    return MAX_ERR_NONE;
 }

@@ -111,7 +111,7 @@ int delivery_depth = 0;
 int chain_levels = 0;
 bool stopped = false;
 
-inline const MethodEntry *reachable(const t_class *c, t_symbol *s, bool allow_cant) {
+inline const MethodEntry *reachable(const host_class *c, t_symbol *s, bool allow_cant) {
     const MethodEntry *e = class_method(c, s);
     if (!e || (e->kind == METHOD_CANT && !allow_cant))
         return nullptr;
@@ -197,7 +197,7 @@ static bool invoke(t_object *x, const MethodEntry &m, t_symbol *sel, t_symbol *s
 bool dispatch(t_object *x, t_symbol *sel, long argc, const t_atom *argv, bool allow_cant,
               void **result) {
     const t_common_symbols_table &cs = common();
-    const t_class *c = x->o_class;
+    const host_class *c = x->o_class;
     const MethodEntry *e;
     if (result)
         *result = nullptr;
@@ -269,11 +269,11 @@ void object_deliver(t_object *x, long inlet, t_symbol *selector, long argc, cons
     }
     ChainLevel level;
     long saved_inlet = h->inlet;
-    t_int32 *stuffloc = proxy ? proxy->stuffloc : nullptr;
-    t_int32 saved_stuff = 0;
+    long *stuffloc = proxy ? proxy->stuffloc : nullptr;
+    long saved_stuff = 0;
     if (stuffloc) {
         saved_stuff = *stuffloc;
-        *stuffloc = t_int32(inlet);
+        *stuffloc = inlet;
     }
     h->inlet = inlet;
     ++delivery_depth;
@@ -287,20 +287,11 @@ void object_deliver(t_object *x, long inlet, t_symbol *selector, long argc, cons
         *stuffloc = saved_stuff;
 }
 
-void *object_method_n(long nargs, void *x, t_symbol *s, ...) {
-    mark_api(x, "object_method");
-    if (!x || !s || !object_live(x))
-        return nullptr;
-    void *args[8] = {};
-    va_list ap;
-    va_start(ap, s);
-    for (long i = 0; i < nargs && i < 8; ++i)
-        args[i] = va_arg(ap, void *);
-    va_end(ap);
+// Calls the method of s with the words a call passed: args holds nargs of
+// them (eight from object_method_imp; from the variadic object_method, as
+// many as the method's form takes, which it read).
+static void *call_method_words(void *x, t_symbol *s, const MethodEntry *e, void *const args[8]) {
     auto *ob = static_cast<t_object *>(x);
-    const MethodEntry *e = class_method(ob->o_class, s);
-    if (!e)
-        return nullptr;
     hold(ob);
     void *r = nullptr;
     switch (e->kind) {
@@ -336,6 +327,55 @@ void *object_method_n(long nargs, void *x, t_symbol *s, ...) {
     return r;
 }
 
+// The method of s that x holds, or null (nothing is called then).
+static const MethodEntry *method_for(void *x, t_symbol *s) {
+    if (!x || !s || !object_live(x))
+        return nullptr;
+    return class_method(static_cast<t_object *>(x)->o_class, s);
+}
+
+void *object_method_imp(void *x, void *sym, void *p1, void *p2, void *p3, void *p4, void *p5,
+                        void *p6, void *p7, void *p8) {
+    mark_api(x, "object_method");
+    auto *s = static_cast<t_symbol *>(sym);
+    const MethodEntry *e = method_for(x, s);
+    if (!e)
+        return nullptr;
+    void *const args[8] = {p1, p2, p3, p4, p5, p6, p7, p8};
+    return call_method_words(x, s, e, args);
+}
+
+// Reached only past the macro: it reads no more arguments than the method's
+// form takes, and an A_CANT method's it cannot count.
+void *(object_method)(void *x, t_symbol *s, ...) {
+    mark_api(x, "object_method");
+    const MethodEntry *e = method_for(x, s);
+    if (!e)
+        return nullptr;
+    long nargs = 0;
+    switch (e->kind) {
+    case METHOD_GIMME:
+        nargs = 2;
+        break;
+    case METHOD_TYPED:
+        nargs = e->ntyped;
+        break;
+    case METHOD_CANT:
+        console_printf(static_cast<t_object *>(x), true,
+                       "object_method: \"%s\" takes uncounted arguments", s->s_name);
+        return nullptr;
+    default:
+        break;
+    }
+    void *args[8] = {};
+    va_list ap;
+    va_start(ap, s);
+    for (long i = 0; i < nargs; ++i)
+        args[i] = va_arg(ap, void *);
+    va_end(ap);
+    return call_method_words(x, s, e, args);
+}
+
 // object_method_typed without its thread mark.
 static t_max_err method_typed(void *x, t_symbol *s, long ac, t_atom *av, t_atom *rv) {
     if (rv)
@@ -363,7 +403,7 @@ t_max_err object_method_typed(void *x, t_symbol *s, long ac, t_atom *av, t_atom 
     return method_typed(x, s, ac, av, rv);
 }
 
-t_max_err object_method_parse(void *x, t_symbol *s, const char *text, t_atom *rv) {
+t_max_err object_method_parse(t_object *x, t_symbol *s, const char *text, t_atom *rv) {
     mark_api(x, "object_method_parse");
     if (rv)
         rv->a_type = A_NOTHING;

@@ -16,17 +16,13 @@ void set_display_workarea(const t_rect &r) {
 
 // The whole display runs from 0,0 with the work area's margins mirrored on
 // the far sides: the work area 0,22,1440,856 lies on a display 1440 x 900.
-t_max_err jmonitor_getdisplayrect(long work, long display, t_rect *rect) {
-    if (!rect) {
-        return MAX_ERR_INVALID_PTR;
-    }
-    if (display != 0) {
-        return MAX_ERR_GENERIC;
+void jmonitor_getdisplayrect(long work, long display, t_rect *rect) {
+    if (!rect || display != 0) {
+        return;
     }
     if (work) {
         *rect = workarea;
     } else {
         *rect = t_rect{0, 0, workarea.width + 2 * workarea.x, workarea.height + 2 * workarea.y};
     }
-    return MAX_ERR_NONE;
 }

@@ -40,11 +40,11 @@ t_jsurface *jgraphics_image_surface_create_from_resource(const void *module, con
     return h;
 }
 
-long jgraphics_image_surface_get_width(t_jsurface *s) {
+int jgraphics_image_surface_get_width(t_jsurface *s) {
     return s ? cairo_image_surface_get_width(s->surface) : 0;
 }
 
-long jgraphics_image_surface_get_height(t_jsurface *s) {
+int jgraphics_image_surface_get_height(t_jsurface *s) {
     return s ? cairo_image_surface_get_height(s->surface) : 0;
 }
 
@@ -97,7 +97,9 @@ void jgraphics_fill(t_jgraphics *g) {
     }
 }
 
-t_jgraphics *patcherview_get_jgraphics(t_object *patcherview) {
+// The context is no object; as in Max it travels as a t_object * and a box
+// takes it back as the t_jgraphics * it is.
+t_object *patcherview_get_jgraphics(t_object *patcherview) {
     host::detail::PatcherView *v = host::detail::as_patcher_view(patcherview);
-    return v ? v->graphics : nullptr;
+    return v ? reinterpret_cast<t_object *>(v->graphics) : nullptr;
 }

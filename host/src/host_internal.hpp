@@ -1,7 +1,7 @@
 // What the host's families share inside libvokhost: the records behind the
 // object header and the class, the counted allocator, the console, thread
 // marks, liveness and the loader's module records. Nothing here is exported:
-// bundles and host programs see only host/include/.
+// bundles see only host/api/, host programs also host/embed/.
 #ifndef HOST_INTERNAL_HPP
 #define HOST_INTERNAL_HPP
 
@@ -96,6 +96,12 @@ struct counted_array {
 const t_common_symbols_table &common();
 
 // ---------------------------------------------------------------- atoms
+// A double as a float atom holds it (atom_setfloat's conversion).
+inline t_atom_float float_of(double v) {
+    t_atom a;
+    atom_setfloat(&a, v);
+    return a.a_w.w_float;
+}
 // Parses text as message boxes do (atom_setparse's rules) into atoms held by
 // the caller's vector: for the host's own uses, not counted.
 void parse_text(const char *text, std::vector<t_atom> &out);
@@ -144,14 +150,14 @@ struct host_attribute;
 constexpr uint64_t HOST_CLASS_MAGIC = 0x766f6b636c617373ull;  // "vokclass"
 constexpr uint64_t HOST_OBJECT_MAGIC = 0x766f6b6f626a6563ull; // "vokobjec"
 
-// The record behind t_class. Classes live as long as the process.
-struct host_class {
+// The record behind t_class, which it begins with (its name c_sym and the
+// flags c_flags, which classes set themselves). Classes live as long as the
+// process.
+struct host_class : maxclass {
     uint64_t magic;
-    t_symbol *name;
     method mnew;
     method mfree;
     long size;
-    long flags;
     host::detail::MethodEntry ctor; // the constructor's argument form
     bool host_internal;             // one of the host's own classes
     std::deque<host::detail::MethodEntry> methods;
@@ -162,6 +168,15 @@ struct host_class {
 
 namespace host {
 namespace detail {
+
+// Every t_class is the head of a host_class; class_is_valid says which
+// pointers are.
+inline host_class *klass(t_class *c) {
+    return static_cast<host_class *>(c);
+}
+inline const host_class *klass(const t_class *c) {
+    return static_cast<const host_class *>(c);
+}
 
 inline const SelectorSlot *class_slot(const host_class *c, const t_symbol *s) {
     if (c->table.empty())
@@ -244,10 +259,12 @@ struct host_object {
     t_symbol *reg_space;  // and its name space
     uint64_t disabled_lo; // per-instance disabled attributes 0..63
     host::detail::counted_array<uint8_t> disabled_hi; // 64 and more
-    void *family; // a host family's own record of this object (patcher, box)
+    void *family;           // a host family's own record of this object (patcher, box)
+    struct outlet *outlets; // the leftmost outlet; next walks right
 };
 
-// An outlet; its owner's o_outlet is the leftmost and next walks right.
+// An outlet (t_outlet, opaque to programs); its owner's host record holds the
+// leftmost.
 struct outlet {
     t_object *owner;
     outlet *next;
@@ -269,7 +286,7 @@ struct Proxy {
     t_object ob;
     t_object *owner;
     long id;
-    t_int32 *stuffloc;
+    long *stuffloc;
 };
 
 // An attribute: an object of the host's class "attribute".
@@ -336,8 +353,8 @@ void disconnect_all(t_object *x);
 void disconnect_inlet(t_object *x, long inlet);
 // Releases x's outlets and their cords (with the object's memory).
 void release_outlets(t_object *x);
-void outlet_send(t_outlet *o, t_symbol *sel, long argc, const t_atom *argv);
-long outlet_index(const t_outlet *o);
+void outlet_send(outlet *o, t_symbol *sel, long argc, const t_atom *argv);
+long outlet_index(const outlet *o);
 
 // ---------------------------------------------------------------- console
 // One console line, through the installed ConsoleSink (stderr by default).
@@ -385,7 +402,7 @@ class RoleScope {
 void forget_object(const void *x);
 
 // ---------------------------------------------------------------- loader
-// The host's record of a loaded bundle; main gets a pointer to it as its
+// The host's record of a loaded bundle; its entry gets a pointer to it as its
 // module reference.
 struct Module {
     std::string name;          // "vok.dist"

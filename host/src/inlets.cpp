@@ -41,7 +41,7 @@ Proxy *find_proxy(const t_object *x, long id) {
 } // namespace detail
 } // namespace host
 
-void *proxy_new(void *x, long id, t_int32 *stuffloc) {
+void *proxy_new(void *x, long id, long *stuffloc) {
     if (!object_live(x))
         return nullptr;
     auto *owner = static_cast<t_object *>(x);
@@ -56,7 +56,7 @@ void *proxy_new(void *x, long id, t_int32 *stuffloc) {
     p->id = id;
     p->stuffloc = stuffloc;
     if (!owner->o_host->proxies.push(p)) {
-        out_of_memory("no inlet %ld made for a \"%s\"", id, owner->o_class->name->s_name);
+        out_of_memory("no inlet %ld made for a \"%s\"", id, owner->o_class->c_sym->s_name);
         p->owner = nullptr; // not entered: nothing to take back
         free_object(p);
         return nullptr;

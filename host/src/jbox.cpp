@@ -56,18 +56,19 @@ t_max_err patching_rect_get(void *x, t_object *attr, long *argc, t_atom **argv) 
 namespace host {
 namespace detail {
 bool is_box(const void *x) {
-    return x && object_live(x) && (class_flags(object_class(x)) & CLASS_FLAG_BOX);
+    return x && object_live(x) &&
+           (static_cast<const t_object *>(x)->o_class->c_flags & CLASS_FLAG_BOX);
 }
 } // namespace detail
 } // namespace host
 
-t_max_err jbox_initclass(t_class *c, long flags) {
+void jbox_initclass(t_class *c, long flags) {
     (void)flags;
     if (!c || !host::detail::class_is_valid(c)) {
-        return MAX_ERR_INVALID_PTR;
+        return;
     }
-    if (class_flags(c) & CLASS_FLAG_BOX) {
-        return MAX_ERR_NONE;
+    if (c->c_flags & CLASS_FLAG_BOX) {
+        return;
     }
     // The flag last: a class whose attribute memory did not allow is tried
     // again at the next call.
@@ -75,15 +76,13 @@ t_max_err jbox_initclass(t_class *c, long flags) {
         attr_offset_new("patching_rect", gensym("float64"), 0, to_method(patching_rect_get),
                         to_method(patching_rect_set), (long)offsetof(t_jbox, b_patching_rect));
     if (!a) {
-        return MAX_ERR_OUT_OF_MEM;
+        return;
     }
-    t_max_err err = class_addattr(c, a);
-    if (err != MAX_ERR_NONE) {
+    if (class_addattr(c, a) != MAX_ERR_NONE) {
         object_free(a);
-        return err;
+        return;
     }
-    class_setflags(c, CLASS_FLAG_BOX);
-    return MAX_ERR_NONE;
+    c->c_flags |= CLASS_FLAG_BOX;
 }
 
 t_max_err jbox_new(t_jbox *b, long flags, long argc, t_atom *argv) {
@@ -97,13 +96,14 @@ t_max_err jbox_new(t_jbox *b, long flags, long argc, t_atom *argv) {
     if (!d) {
         return MAX_ERR_NONE;
     }
-    const t_atom *av = nullptr;
-    long ac = dictionary_getatoms(d, gensym("patching_rect"), &av);
+    t_atom *av = nullptr;
+    long ac = 0;
+    dictionary_getatoms(d, gensym("patching_rect"), &ac, &av);
     if (ac > 0) {
-        patching_rect_set(b, nullptr, ac, (t_atom *)av);
+        patching_rect_set(b, nullptr, ac, av);
     }
     // the patcher that newobject_sprintf is making the box in
-    ac = dictionary_getatoms(d, gensym("patcher"), &av);
+    dictionary_getatoms(d, gensym("patcher"), &ac, &av);
     if (ac > 0 && av[0].a_type == A_OBJ && host::detail::as_patcher(av[0].a_w.w_obj)) {
         b->b_patcher = av[0].a_w.w_obj;
     }

@@ -92,11 +92,11 @@ void *linklist_getindex(t_linklist *x, long index) {
     return x->items[index];
 }
 
-t_atom_long linklist_next(t_linklist *x, void *p, void **next) {
+void *linklist_next(t_linklist *x, void *p, void **next) {
     if (next)
         *next = nullptr;
     if (!is_list(x))
-        return -1;
+        return nullptr;
     long i = -1;
     if (x->cursor < x->size && x->items[x->cursor] == p)
         i = x->cursor;
@@ -107,15 +107,14 @@ t_atom_long linklist_next(t_linklist *x, void *p, void **next) {
                 break;
             }
     if (i < 0 || i + 1 >= x->size)
-        return -1;
+        return nullptr;
     x->cursor = i + 1;
     if (next)
         *next = x->items[i + 1];
-    return i + 1;
+    return x->items[i + 1];
 }
 
-t_atom_long linklist_findfirst(t_linklist *x, void **o, t_int32 (*cmpfn)(void *, void *),
-                               void *cmpdata) {
+t_atom_long linklist_findfirst(t_linklist *x, void **o, long cmpfn(void *, void *), void *cmpdata) {
     if (o)
         *o = nullptr;
     if (!is_list(x) || !cmpfn)

@@ -1,6 +1,7 @@
 // Bundles: NAME.mxo/NAME.so with its resources/ beside it, found by name on
 // the search path, loaded once each with a symbol scope of its own, and its
-// main called as the main thread with a module reference.
+// entry (ext_main, or an older bundle's main) called as the main thread with
+// a module reference.
 #include "host_internal.hpp"
 
 #include <dlfcn.h>
@@ -46,9 +47,11 @@ bool load_bundle(const std::string &name, const std::string &dir) {
                        why ? why : "unknown reason");
         return false;
     }
-    void *entry = dlsym(handle, "main");
-    if (!entry) {
-        console_printf(nullptr, true, "could not load \"%s\": the bundle has no main",
+    // ext_main(void *) first; an older bundle's int main(void *) otherwise.
+    void *entry = dlsym(handle, "ext_main");
+    void *legacy = entry ? nullptr : dlsym(handle, "main");
+    if (!entry && !legacy) {
+        console_printf(nullptr, true, "could not load \"%s\": the bundle has no ext_main",
                        name.c_str());
         dlclose(handle);
         return false;
@@ -57,7 +60,11 @@ bool load_bundle(const std::string &name, const std::string &dir) {
     modules()[name] = m;
     module_refs().insert(m);
     RoleScope scope(HOST_THREAD_MAIN);
-    int rc = reinterpret_cast<int (*)(void *)>(entry)(m);
+    if (entry) {
+        reinterpret_cast<void (*)(void *)>(entry)(m);
+        return true;
+    }
+    int rc = reinterpret_cast<int (*)(void *)>(legacy)(m);
     if (rc != 0)
         console_printf(nullptr, true, "\"%s\": main gave %d", name.c_str(), rc);
     return true;
@@ -141,7 +148,7 @@ t_object *new_box(const std::string &classname, long argc, const t_atom *argv) {
     t_class *c = find_box_class(classname);
     if (!c)
         return nullptr;
-    auto *x = static_cast<t_object *>(construct(c, c->name, argc, argv));
+    auto *x = static_cast<t_object *>(construct(c, c->c_sym, argc, argv));
     if (!x)
         console_printf(nullptr, true, "could not create \"%s\"", classname.c_str());
     return x;

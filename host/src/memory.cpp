@@ -123,26 +123,22 @@ void mem_make_permanent(void *block) {
 
 using namespace host::detail;
 
-t_ptr sysmem_newptr(long size) {
-    if (size < 0)
-        return nullptr;
-    return mem_alloc(size_t(size), false);
+// A size beyond what memory holds (a negative count converted among them)
+// is refused by mem_alloc before it counts as an attempt.
+t_ptr sysmem_newptr(t_ptr_size size) {
+    return static_cast<t_ptr>(mem_alloc(size_t(size), false));
 }
 
-t_ptr sysmem_newptrclear(long size) {
-    if (size < 0)
-        return nullptr;
-    return mem_alloc(size_t(size), true);
+t_ptr sysmem_newptrclear(t_ptr_size size) {
+    return static_cast<t_ptr>(mem_alloc(size_t(size), true));
 }
 
-t_ptr sysmem_resizeptr(void *ptr, long newsize) {
-    if (newsize < 0)
-        return nullptr;
+t_ptr sysmem_resizeptr(void *ptr, t_ptr_size newsize) {
     if (ptr && !mem_is_block(ptr)) {
         console_line(nullptr, true, "sysmem_resizeptr: not a block of this host");
         return nullptr;
     }
-    return mem_resize(ptr, size_t(newsize));
+    return static_cast<t_ptr>(mem_resize(ptr, size_t(newsize)));
 }
 
 void sysmem_freeptr(void *ptr) {
@@ -155,8 +151,8 @@ void sysmem_freeptr(void *ptr) {
     mem_free(ptr);
 }
 
-long sysmem_ptrsize(void *ptr) {
-    return mem_is_block(ptr) ? long(mem_size(ptr)) : 0;
+t_ptr_size sysmem_ptrsize(void *ptr) {
+    return mem_is_block(ptr) ? t_ptr_size(mem_size(ptr)) : 0;
 }
 
 void host_memory_stats(t_host_memory_stats *s) {

@@ -94,7 +94,7 @@ t_max_err set_attr_disabled(t_object *x, long i, bool way) {
     while (h->disabled_hi.size <= j)
         if (!h->disabled_hi.push(0)) {
             out_of_memory("an attribute of \"%s\" not greyed out or back",
-                          x->o_class->name->s_name);
+                          x->o_class->c_sym->s_name);
             return MAX_ERR_OUT_OF_MEM;
         }
     h->disabled_hi.data[j] = way ? 1 : 0;
@@ -119,7 +119,7 @@ t_max_err free_object(void *p) {
     }
     h->freeing = true;
     hold(x);
-    t_class *c = x->o_class;
+    host_class *c = x->o_class;
     if (c->mfree)
         fn_cast<void (*)(void *)>(c->mfree)(x);
     // The inlets the host still holds for it (a proxy its destructor freed is
@@ -144,14 +144,15 @@ t_max_err free_object(void *p) {
     return MAX_ERR_NONE;
 }
 
-void *construct(t_class *c, t_symbol *name, long argc, const t_atom *argv) {
-    if (!class_is_valid(c) || !c->mnew)
+void *construct(t_class *cls, t_symbol *name, long argc, const t_atom *argv) {
+    if (!class_is_valid(cls) || !klass(cls)->mnew)
         return nullptr;
+    host_class *c = klass(cls);
     if (argc < 0 || !argv)
         argc = 0;
     switch (c->ctor.kind) {
     case METHOD_GIMME:
-        return fn_cast<void *(*)(t_symbol *, long, t_atom *)>(c->mnew)(name ? name : c->name, argc,
+        return fn_cast<void *(*)(t_symbol *, long, t_atom *)>(c->mnew)(name ? name : c->c_sym, argc,
                                                                        const_cast<t_atom *>(argv));
     case METHOD_NONE:
         return fn_cast<void *(*)()>(c->mnew)();
@@ -159,7 +160,7 @@ void *construct(t_class *c, t_symbol *name, long argc, const t_atom *argv) {
         // Typed constructor arguments: called as a method without receiver.
         void *made = nullptr;
         if (!construct_typed(c->ctor, argc, argv, &made)) {
-            console_printf(nullptr, true, "bad arguments for \"%s\"", c->name->s_name);
+            console_printf(nullptr, true, "bad arguments for \"%s\"", c->c_sym->s_name);
             return nullptr;
         }
         return made;
@@ -198,12 +199,13 @@ t_max_err notify_clients(t_object *x, t_symbol *msg, void *data) {
 
 using namespace host::detail;
 
-void *object_alloc(t_class *c) {
-    if (!class_is_valid(c))
+void *object_alloc(t_class *cls) {
+    if (!class_is_valid(cls))
         return nullptr;
+    host_class *c = klass(cls);
     auto *block = static_cast<char *>(mem_alloc(RECORD_SIZE + size_t(c->size), true));
     if (!block) {
-        out_of_memory("no \"%s\" made", c->name->s_name);
+        out_of_memory("no \"%s\" made", c->c_sym->s_name);
         return nullptr;
     }
     auto *h = new (block) host_object();
@@ -212,9 +214,9 @@ void *object_alloc(t_class *c) {
     x->o_class = c;
     x->o_outlet = nullptr;
     x->o_host = h;
-    x->o_magic = HOST_OBJECT_MAGIC;
+    x->o_magic = t_ptr_int(HOST_OBJECT_MAGIC);
     live_objects().insert(x);
-    if (c->flags & CLASS_FLAG_NEWDICTIONARY)
+    if (c->c_flags & CLASS_FLAG_NEWDICTIONARY)
         apply_attribute_defaults(x);
     return x;
 }
@@ -224,7 +226,7 @@ t_max_err object_free(void *x) {
     return free_object(x);
 }
 
-void freeobject(t_object *x) {
+void freeobject(void *x) {
     object_free(x);
 }
 
@@ -233,13 +235,13 @@ void *object_new_typed(t_symbol *name_space, t_symbol *classname, long argc, t_a
     return c ? construct(c, classname, argc, argv) : nullptr;
 }
 
-t_class *object_class(const void *x) {
+t_class *object_class(void *x) {
     return object_live(x) ? static_cast<const t_object *>(x)->o_class : nullptr;
 }
 
-t_symbol *object_classname(const void *x) {
+t_symbol *object_classname(void *x) {
     t_class *c = object_class(x);
-    return c ? c->name : nullptr;
+    return c ? c->c_sym : nullptr;
 }
 
 int object_isvalid(const void *x) {
@@ -262,8 +264,8 @@ t_max_err object_attach_byptr_register(void *client, void *x, t_symbol *name_spa
         return MAX_ERR_NONE;
     if (!attachments.push(Attachment{sender, static_cast<t_object *>(client)})) {
         out_of_memory("a \"%s\" not attached to a \"%s\"",
-                      static_cast<t_object *>(client)->o_class->name->s_name,
-                      sender->o_class->name->s_name);
+                      static_cast<t_object *>(client)->o_class->c_sym->s_name,
+                      sender->o_class->c_sym->s_name);
         return MAX_ERR_OUT_OF_MEM;
     }
     return MAX_ERR_NONE;

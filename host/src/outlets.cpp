@@ -47,7 +47,7 @@ void remove_cord(Cord *c) {
 }
 
 outlet *outlet_at(t_object *x, long index) {
-    outlet *o = x->o_outlet;
+    outlet *o = x->o_host->outlets;
     for (long i = 0; o && i < index; ++i)
         o = o->next;
     return index < 0 ? nullptr : o;
@@ -62,19 +62,19 @@ OutletObserver *outlet_observer() {
     return observer;
 }
 
-long outlet_index(const t_outlet *o) {
+long outlet_index(const outlet *o) {
     long i = 0;
-    for (const outlet *p = o->owner->o_outlet; p && p != o; p = p->next)
+    for (const outlet *p = o->owner->o_host->outlets; p && p != o; p = p->next)
         ++i;
     return i;
 }
 
 void disconnect_all(t_object *x) {
-    for (outlet *o = x->o_outlet; o; o = o->next)
+    for (outlet *o = x->o_host->outlets; o; o = o->next)
         for (Cord *c = o->cords; c; c = c->next)
             if (c->dst)
                 unlink_incoming(c);
-    for (outlet *o = x->o_outlet; o; o = o->next) {
+    for (outlet *o = x->o_host->outlets; o; o = o->next) {
         if (o->sending > 0)
             o->dirty = true;
         else
@@ -95,7 +95,7 @@ void disconnect_inlet(t_object *x, long inlet) {
 }
 
 void release_outlets(t_object *x) {
-    outlet *o = x->o_outlet;
+    outlet *o = x->o_host->outlets;
     while (o) {
         outlet *next = o->next;
         for (Cord *c = o->cords; c;) {
@@ -108,10 +108,10 @@ void release_outlets(t_object *x) {
         mem_free(o);
         o = next;
     }
-    x->o_outlet = nullptr;
+    x->o_host->outlets = nullptr;
 }
 
-void outlet_send(t_outlet *o, t_symbol *sel, long argc, const t_atom *argv) {
+void outlet_send(outlet *o, t_symbol *sel, long argc, const t_atom *argv) {
     if (!o)
         return;
     t_object *owner = o->owner;
@@ -147,39 +147,55 @@ void set_outlet_observer(OutletObserver *o) {
 
 } // namespace host
 
-t_outlet *outlet_new(void *x, const char *type) {
+namespace {
+
+// A count cut down to short that went negative: the message would be a
+// plainly wrong one, so nothing is sent.
+bool count_refused(outlet *o, short argc, const char *api) {
+    if (argc >= 0)
+        return false;
+    console_printf(o ? o->owner : nullptr, true, "%s: %d atoms", api, int(argc));
+    return true;
+}
+
+} // namespace
+
+void *outlet_new(void *x, const char *type) {
     (void)type;
     if (!object_live(x))
         return nullptr;
     auto *owner = static_cast<t_object *>(x);
     auto *o = static_cast<outlet *>(mem_alloc(sizeof(outlet), true));
     if (!o) {
-        out_of_memory("no outlet made for a \"%s\"", owner->o_class->name->s_name);
+        out_of_memory("no outlet made for a \"%s\"", owner->o_class->c_sym->s_name);
         return nullptr;
     }
     o->owner = owner;
-    o->next = owner->o_outlet; // each new outlet stands left of those before
-    owner->o_outlet = o;
+    o->next = owner->o_host->outlets; // each new outlet stands left of those before
+    owner->o_host->outlets = o;
     return o;
-}
-
-t_outlet *outlet_next(t_outlet *o) {
-    return o ? o->next : nullptr;
 }
 
 long outlet_count(t_object *x) {
     long n = 0;
     if (object_live(x))
-        for (outlet *o = x->o_outlet; o; o = o->next)
+        for (outlet *o = x->o_host->outlets; o; o = o->next)
             ++n;
     return n;
 }
 
-void *outlet_atoms(t_outlet *o, long argc, t_atom *argv) {
+void *outlet_nth(t_object *x, long n) {
+    return object_live(x) ? outlet_at(x, n) : nullptr;
+}
+
+void outlet_atoms(void *out, short argc, t_atom *argv) {
+    auto *o = static_cast<outlet *>(out);
     const t_common_symbols_table &cs = common();
-    if (argc <= 0 || !argv) {
+    if (count_refused(o, argc, "outlet_atoms"))
+        return;
+    if (argc == 0 || !argv) {
         outlet_send(o, cs.s_bang, 0, nullptr);
-        return nullptr;
+        return;
     }
     switch (argv[0].a_type) {
     case A_LONG:
@@ -195,11 +211,13 @@ void *outlet_atoms(t_outlet *o, long argc, t_atom *argv) {
         outlet_send(o, cs.s_list, argc, argv);
         break;
     }
-    return nullptr;
 }
 
-void *outlet_list(t_outlet *o, t_symbol *s, long argc, t_atom *argv) {
+void *outlet_list(t_outlet *x, t_symbol *s, short argc, t_atom *argv) {
     (void)s;
+    auto *o = static_cast<outlet *>(x);
+    if (count_refused(o, argc, "outlet_list"))
+        return nullptr;
     // A list begins with a number; one that begins with a symbol is that
     // message.
     if (argc > 0 && argv && argv[0].a_type == A_SYM)
@@ -209,27 +227,30 @@ void *outlet_list(t_outlet *o, t_symbol *s, long argc, t_atom *argv) {
     return nullptr;
 }
 
-void *outlet_anything(t_outlet *o, t_symbol *s, long argc, t_atom *argv) {
+void *outlet_anything(t_outlet *x, t_symbol *s, short argc, t_atom *argv) {
+    auto *o = static_cast<outlet *>(x);
+    if (count_refused(o, argc, "outlet_anything"))
+        return nullptr;
     outlet_send(o, s ? s : common().s_nothing, argc, argv);
     return nullptr;
 }
 
-void *outlet_bang(t_outlet *o) {
-    outlet_send(o, common().s_bang, 0, nullptr);
+void *outlet_bang(t_outlet *x) {
+    outlet_send(static_cast<outlet *>(x), common().s_bang, 0, nullptr);
     return nullptr;
 }
 
-void *outlet_int(t_outlet *o, t_atom_long v) {
+void *outlet_int(t_outlet *x, t_atom_long v) {
     t_atom a;
     atom_setlong(&a, v);
-    outlet_send(o, common().s_int, 1, &a);
+    outlet_send(static_cast<outlet *>(x), common().s_int, 1, &a);
     return nullptr;
 }
 
-void *outlet_float(t_outlet *o, double v) {
+void *outlet_float(t_outlet *x, double v) {
     t_atom a;
     atom_setfloat(&a, v);
-    outlet_send(o, common().s_float, 1, &a);
+    outlet_send(static_cast<outlet *>(x), common().s_float, 1, &a);
     return nullptr;
 }
 

@@ -127,8 +127,9 @@ void *jpatcher_new(t_symbol *s, long argc, t_atom *argv) {
     t_dictionary *d = object_dictionaryarg(argc, argv);
     for (long i = 0, n = dictionary_getentrycount(d); i < n; ++i) {
         t_symbol *key = dictionary_getkey(d, i);
-        const t_atom *av = nullptr;
-        long ac = dictionary_getatoms(d, key, &av);
+        t_atom *av = nullptr;
+        long ac = 0;
+        dictionary_getatoms(d, key, &ac, &av);
         if (key == gensym("defrect")) {
             double v[4] = {x->state->rect.x, x->state->rect.y, x->state->rect.width,
                            x->state->rect.height};
@@ -293,7 +294,7 @@ void release_font_caches() {
 // A comment paints its text, wrapped to its box, in its colour, size and
 // face, a few pixels in from the box's edges.
 void *comment_paint(Comment *x, t_object *patcherview) {
-    t_jgraphics *g = patcherview_get_jgraphics(patcherview);
+    auto *g = reinterpret_cast<t_jgraphics *>(patcherview_get_jgraphics(patcherview));
     if (!g || !g->cr || !x->text || !*x->text->s_name) {
         return nullptr;
     }
@@ -343,12 +344,13 @@ void patcher_classes_init() {
 
     comment_class = make_host_class("comment", (long)sizeof(Comment), to_method(comment_new),
                                     A_GIMME, to_method(comment_free), nullptr);
-    class_setflags(comment_class, CLASS_FLAG_NEWDICTIONARY);
+    comment_class->c_flags |= CLASS_FLAG_NEWDICTIONARY;
     class_addmethod(comment_class, to_method(comment_paint), "paint", A_CANT, 0);
 }
 
 Patcher *as_patcher(const void *x) {
-    if (!x || !jpatcher_class || !object_live(x) || object_class(x) != jpatcher_class) {
+    if (!x || !jpatcher_class || !object_live(x) ||
+        static_cast<const t_object *>(x)->o_class != jpatcher_class) {
         return nullptr;
     }
     Patcher *p = (Patcher *)x;
@@ -356,7 +358,8 @@ Patcher *as_patcher(const void *x) {
 }
 
 PatcherView *as_patcher_view(const void *x) {
-    if (!x || !patcherview_class || !object_live(x) || object_class(x) != patcherview_class) {
+    if (!x || !patcherview_class || !object_live(x) ||
+        static_cast<const t_object *>(x)->o_class != patcherview_class) {
         return nullptr;
     }
     return (PatcherView *)x;
@@ -382,7 +385,8 @@ void comment_add_attributes() {
     if (done) {
         return;
     }
-    bool ok = jbox_initclass(comment_class, 0) == MAX_ERR_NONE;
+    jbox_initclass(comment_class, 0);
+    bool ok = (comment_class->c_flags & CLASS_FLAG_BOX) != 0;
     const struct {
         const char *name, *type;
         method get, set;
@@ -453,9 +457,11 @@ t_object *newobject_sprintf(t_object *p, const char *fmt, ...) {
         return nullptr;
     }
     attr_args_dictionary(d, (short)atoms.size(), atoms.data());
-    const t_atom *mc = nullptr;
+    t_atom *mc = nullptr;
+    long mc_count = 0;
     t_symbol *maxclass = nullptr;
-    if (dictionary_getatoms(d, gensym("maxclass"), &mc) > 0 && mc[0].a_type == A_SYM) {
+    dictionary_getatoms(d, gensym("maxclass"), &mc_count, &mc);
+    if (mc_count > 0 && mc[0].a_type == A_SYM) {
         maxclass = mc[0].a_w.w_sym;
     }
     t_atom self;

@@ -168,30 +168,33 @@ void forget_object(const void *x) {
 } // namespace detail
 } // namespace host
 
-void defer(void *x, method fn, t_symbol *s, short argc, t_atom *argv) {
+void *defer(void *x, method fn, t_symbol *s, short argc, t_atom *argv) {
     mark_api(x, "defer");
     if (!fn)
-        return;
+        return nullptr;
     if (current_role == HOST_THREAD_MAIN)
         run_deferred(x, fn, s, argc, argv);
     else
         enqueue(x, fn, s, argc, argv, true);
+    return nullptr;
 }
 
-void defer_low(void *x, method fn, t_symbol *s, short argc, t_atom *argv) {
+void *defer_low(void *x, method fn, t_symbol *s, short argc, t_atom *argv) {
     mark_api(x, "defer_low");
     if (fn)
         enqueue(x, fn, s, argc, argv, false);
+    return nullptr;
 }
 
-void defer_medium(void *x, method fn, t_symbol *s, short argc, t_atom *argv) {
+void *defer_medium(void *x, method fn, t_symbol *s, short argc, t_atom *argv) {
     mark_api(x, "defer_medium");
     if (!fn)
-        return;
+        return nullptr;
     if (current_role == HOST_THREAD_MAIN)
         run_deferred(x, fn, s, argc, argv);
     else
         enqueue(x, fn, s, argc, argv, false);
+    return nullptr;
 }
 
 t_clock *clock_new(void *x, method fn) {
@@ -207,30 +210,32 @@ t_clock *clock_new(void *x, method fn) {
 void clock_delay(t_clock *c, long ms) {
     mark_api(c, "clock_delay");
     if (is_clock(c))
-        set_clock(c, double(ms));
+        set_clock(static_cast<host_clock *>(c), double(ms));
 }
 
 void clock_fdelay(t_clock *c, double ms) {
     mark_api(c, "clock_fdelay");
     if (is_clock(c))
-        set_clock(c, ms);
+        set_clock(static_cast<host_clock *>(c), ms);
 }
 
 void clock_unset(t_clock *c) {
     mark_api(c, "clock_unset");
     if (is_clock(c))
-        unset_clock(c);
+        unset_clock(static_cast<host_clock *>(c));
 }
 
-double gettime(void) {
-    return double(now_ticks) / HOST_TICKS_PER_MS;
+// Time is kept in ticks (clock_fdelay's fractions of a ms); Max gives
+// whole ms.
+long gettime(void) {
+    return long(now_ticks / HOST_TICKS_PER_MS);
 }
 
-int systhread_ismainthread(void) {
-    return current_role == HOST_THREAD_MAIN;
+short systhread_ismainthread(void) {
+    return current_role == HOST_THREAD_MAIN ? 1 : 0;
 }
-int systhread_istimerthread(void) {
-    return current_role == HOST_THREAD_SCHEDULER;
+short systhread_istimerthread(void) {
+    return current_role == HOST_THREAD_SCHEDULER ? 1 : 0;
 }
 
 int host_thread_role(void) {

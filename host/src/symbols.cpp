@@ -30,7 +30,8 @@ t_symbol *gensym(const char *text) {
     if (found != t.symbols.end())
         return found->second;
     auto made = t.symbols.emplace(text, nullptr).first;
-    made->second = new t_symbol{made->first.c_str(), nullptr};
+    // s_name is a char * as in Max; the text is the table's and never written
+    made->second = new t_symbol{const_cast<char *>(made->first.c_str()), nullptr};
     return made->second;
 }
 

@@ -1,6 +1,6 @@
 // A fixture external that starts the shared frame as vok.dist and vok.fund
-// do: class_new, then vok_descriptors_init, then its own methods, then
-// class_register. FIXTURE_CLASS names the class; each fixture bundle carries
+// do: in ext_main, class_new, then vok_descriptors_init, then its own
+// methods, then class_register. FIXTURE_CLASS names the class; each fixture bundle carries
 // its own splash image (or none).
 #include "vok_descriptors.h"
 
@@ -25,13 +25,11 @@ void fixture_frame_bang(fixture_frame *x) {
 
 } // namespace
 
-HOST_BUNDLE_MAIN(fixture_frame_main);
-int fixture_frame_main(void *module) {
-    t_class *c = class_new(FIXTURE_CLASS, (method)(void (*)(void))fixture_frame_new, nullptr,
+void ext_main(void *r) {
+    t_class *c = class_new(FIXTURE_CLASS, VOK_METHOD(fixture_frame_new), nullptr,
                            (long)sizeof(fixture_frame), nullptr, A_GIMME, 0);
-    vok_descriptors_init(c, module);
-    class_addmethod(c, (method)(void (*)(void))fixture_frame_bang, "bang", 0);
-    class_register(gensym("box"), c);
+    vok_descriptors_init(c, r);
+    class_addmethod(c, VOK_METHOD(fixture_frame_bang), "bang", 0);
+    class_register(CLASS_BOX, c);
     fixture_frame_class = c;
-    return 0;
 }

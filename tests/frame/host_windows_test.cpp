@@ -55,7 +55,7 @@ void test_box_free(TestBox *x) {
 }
 
 void test_box_paint(TestBox *x, t_object *view) {
-    t_jgraphics *g = patcherview_get_jgraphics(view);
+    auto *g = (t_jgraphics *)patcherview_get_jgraphics(view);
     ASSERT_NE(g, nullptr);
     jgraphics_set_source_rgba(g, x->colour[0], x->colour[1], x->colour[2], 1);
     jgraphics_rectangle(g, -1000, -1000, 3000, 3000);
@@ -109,7 +109,7 @@ void make_classes() {
     }
     t_class *c = class_new("test.box", to_method(test_box_new), to_method(test_box_free),
                            (long)sizeof(TestBox), nullptr, A_GIMME, 0);
-    class_setflags(c, CLASS_FLAG_NEWDICTIONARY);
+    c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
     jbox_initclass(c, 0);
     class_addattr(
         c, attr_offset_new("id", gensym("long"), 0, nullptr, nullptr, (long)offsetof(TestBox, id)));
@@ -172,8 +172,9 @@ std::string describe(t_dictionary *d) {
     std::string s;
     for (long i = 0; i < dictionary_getentrycount(d); ++i) {
         t_symbol *k = dictionary_getkey(d, i);
-        const t_atom *av = nullptr;
-        long ac = dictionary_getatoms(d, k, &av);
+        t_atom *av = nullptr;
+        long ac = 0;
+        EXPECT_EQ(dictionary_getatoms(d, k, &ac, &av), MAX_ERR_NONE);
         s += std::string(i ? " | " : "") + k->s_name + ":";
         for (long j = 0; j < ac; ++j) {
             if (av[j].a_type == A_SYM) {
@@ -205,11 +206,13 @@ TEST_F(HostWindows, DictionaryFillsFromAttributeWords) {
         std::vector<t_atom> atoms = parse(c.text);
         t_dictionary *d = dictionary_new();
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(attr_args_dictionary(d, (short)atoms.size(), atoms.data()), MAX_ERR_NONE);
+        attr_args_dictionary(d, (short)atoms.size(), atoms.data());
         EXPECT_EQ(describe(d), c.want);
-        EXPECT_EQ(dictionary_haskey(d, gensym("missing")), 0);
-        const t_atom *none = atoms.data();
-        EXPECT_EQ(dictionary_getatoms(d, gensym("missing"), &none), 0);
+        EXPECT_EQ(dictionary_hasentry(d, gensym("missing")), 0);
+        t_atom *none = atoms.data();
+        long count = 5;
+        EXPECT_EQ(dictionary_getatoms(d, gensym("missing"), &count, &none), MAX_ERR_GENERIC);
+        EXPECT_EQ(count, 0);
         EXPECT_EQ(none, nullptr);
         object_free(d);
     }
@@ -235,7 +238,7 @@ TEST_F(HostWindows, DictionarySetsAttributesInKeyOrderIgnoringOthers) {
     std::vector<t_atom> atoms = parse("@second 2 @nosuch 9 @first 1 @second 3");
     t_dictionary *d = dictionary_new();
     attr_args_dictionary(d, (short)atoms.size(), atoms.data());
-    EXPECT_EQ(attr_dictionary_process(x, d), MAX_ERR_NONE);
+    attr_dictionary_process(x, d);
     EXPECT_EQ(log_lines(), (std::vector<std::string>{"second 3", "first 1"}));
     EXPECT_TRUE(recorder().console.empty());
     object_free(d);
@@ -414,21 +417,21 @@ TEST_F(HostWindows, DoubleClickHandlerMayFreeItsWindow) {
 
 TEST_F(HostWindows, DisplayRectIsTheVirtualDisplay) {
     t_rect r{};
-    ASSERT_EQ(jmonitor_getdisplayrect(1, 0, &r), MAX_ERR_NONE);
+    jmonitor_getdisplayrect(1, 0, &r);
     EXPECT_DOUBLE_EQ(r.x, 0);
     EXPECT_DOUBLE_EQ(r.y, 22);
     EXPECT_DOUBLE_EQ(r.width, 1440);
     EXPECT_DOUBLE_EQ(r.height, 856);
-    ASSERT_EQ(jmonitor_getdisplayrect(0, 0, &r), MAX_ERR_NONE);
+    jmonitor_getdisplayrect(0, 0, &r);
     EXPECT_DOUBLE_EQ(r.y, 0);
     EXPECT_DOUBLE_EQ(r.width, 1440);
     EXPECT_DOUBLE_EQ(r.height, 900);
     host::set_display_workarea(t_rect{100, 0, 800, 600});
-    ASSERT_EQ(jmonitor_getdisplayrect(1, 0, &r), MAX_ERR_NONE);
+    jmonitor_getdisplayrect(1, 0, &r);
     EXPECT_DOUBLE_EQ(r.x, 100);
     EXPECT_DOUBLE_EQ(r.width, 800);
     t_rect untouched{1, 2, 3, 4};
-    EXPECT_NE(jmonitor_getdisplayrect(1, 1, &untouched), MAX_ERR_NONE);
+    jmonitor_getdisplayrect(1, 1, &untouched);
     EXPECT_DOUBLE_EQ(untouched.x, 1);
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <cstring>
 #include <regex>
 #include <set>
@@ -119,13 +120,17 @@ struct GeometryCase {
     t_rect window;
 };
 
+// Whichever external's box is double-clicked, the splash object that
+// fixture.frame.a made builds the window with its own code: a's 400 x 300
+// image and a's build stamp. (fixture.frame.b's 401 x 301 window, at half
+// pixels, is the golden load_order_ba, where b starts the library.)
 TEST_F(Splash, WindowIsCentredOnTheWorkAreaAtTheImageSize) {
     const Loaded &l = loaded();
     const GeometryCase cases[] = {
         {"a", {0, 22, 1440, 856}, {520, 300, 400, 300}},
-        {"b", {0, 22, 1440, 856}, {519.5, 299.5, 401, 301}},
+        {"b", {0, 22, 1440, 856}, {520, 300, 400, 300}},
         {"a", {100, 0, 800, 600}, {300, 150, 400, 300}},
-        {"b", {-1440, 0, 1440, 900}, {-920.5, 299.5, 401, 301}},
+        {"b", {-1440, 0, 1440, 900}, {-920, 300, 400, 300}},
     };
     const std::regex version(
         "v1\\.0b5 - [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} - [0-9]{2}:[0-9]{2}:[0-9]{2}");
@@ -190,6 +195,42 @@ TEST_F(Splash, ClosesByItsClockAndTheSameClockClosesTheNextWindow) {
     EXPECT_EQ(count("close"), 2);
 }
 
+// Another external's "dblclick" reaches the splash object by a message: the
+// object receives "vis", and every function that then runs on it (the build,
+// the clock's, the close it hands over) lies in the bundle that made it,
+// fixture.frame.a, although fixture.frame.b's box asked. Bundles export no
+// names, so the marks give the functions' addresses.
+TEST_F(Splash, OtherExternalsSendTheSplashObjectMessages) {
+    host_marks_clear();
+    host_marks_record(1);
+    dblclick(loaded().b);
+    host_advance(VOK_SPLASH_CLOSE_DELAY_MS);
+    host_marks_record(0);
+    EXPECT_EQ(count("open"), 1);
+    EXPECT_EQ(count("close"), 1);
+    const t_host_mark *marks = nullptr;
+    long n = host_marks_get(&marks);
+    long vis = 0;
+    std::set<std::string> bundles;
+    for (long i = 0; i < n; ++i) {
+        std::string what = marks[i].what;
+        if (marks[i].object == splash() && what == "call:vis") {
+            ++vis;
+        }
+        if (marks[i].object != splash() ||
+            (what.rfind("defer:", 0) != 0 && what.rfind("clock:", 0) != 0)) {
+            continue;
+        }
+        void *fn = reinterpret_cast<void *>(std::strtoull(what.c_str() + 6, nullptr, 16));
+        Dl_info info{};
+        ASSERT_NE(dladdr(fn, &info), 0) << what;
+        std::string file = info.dli_fname;
+        bundles.insert(file.substr(file.rfind('/') + 1));
+    }
+    EXPECT_EQ(vis, 1);
+    EXPECT_EQ(bundles, std::set<std::string>{"fixture.frame.a.so"});
+}
+
 TEST_F(Splash, DblclickWhileOpenBringsItForwardWithoutMovingTheClose) {
     dblclick(loaded().a);
     t_object *window = splash()->window;
@@ -252,8 +293,8 @@ TEST_F(Splash, TwoRequestsBeforeTheBuildGiveOneWindow) {
     host_drain_queue();
     EXPECT_EQ(count("open"), 1);
     ASSERT_EQ(host::open_windows().size(), 1u);
-    // the first request built it: b's was queued in front of a's
-    expect_rect(host::open_windows()[0].rect, 519.5, 299.5, 401, 301);
+    // either request is the owner's build, with the owner's image
+    expect_rect(host::open_windows()[0].rect, 520, 300, 400, 300);
 }
 
 TEST_F(Splash, WindowFreedByTheHostIsForgotten) {

@@ -1,4 +1,4 @@
-// Attributes: the host's setter and getter on 32-bit and double fields,
+// Attributes: the host's setter and getter on integer and double fields,
 // filters, accessors installed with "setmethod", attributes of attributes,
 // disabled states and box attribute arguments.
 #include "host_test_support.hpp"
@@ -26,13 +26,13 @@ t_max_err owner_set_mode(t_owner *x, t_object *attr, long argc, t_atom *argv) {
     setter_calls.push_back(std::string(attr_name(attr)->s_name) + " " + atoms_text(argc, argv));
     if (argc && argv)
         x->mode = t_int32(atom_getlong(argv)) * 10;
-    object_attr_setdisabled(x, gensym("order"), x->mode != 10);
+    object_attr_setdisabled(&x->ob, gensym("order"), x->mode != 10);
     return MAX_ERR_NONE;
 }
 
 t_max_err owner_get_ratio(t_owner *, t_object *, long *argc, t_atom **argv) {
     if (!*argv || *argc < 1)
-        *argv = static_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
+        *argv = reinterpret_cast<t_atom *>(sysmem_newptr(sizeof(t_atom)));
     *argc = 1;
     atom_setfloat(*argv, -1);
     return MAX_ERR_NONE;
@@ -42,11 +42,11 @@ t_class *owner_class() {
     static t_class *c = [] {
         t_class *k =
             class_new(unique_name("owner").c_str(), nullptr, nullptr, sizeof(t_owner), nullptr, 0);
-        class_addattr(k, attr_offset_new("mode", gensym("long"), 0, nullptr, nullptr,
+        class_addattr(k, attr_offset_new("mode", gensym("int32"), 0, nullptr, nullptr,
                                          offsetof(t_owner, mode)));
-        class_addattr(k, attr_offset_new("guard", gensym("long"), 0, nullptr, nullptr,
+        class_addattr(k, attr_offset_new("guard", gensym("int32"), 0, nullptr, nullptr,
                                          offsetof(t_owner, guard)));
-        class_addattr(k, attr_offset_new("order", gensym("long"), 0, nullptr, nullptr,
+        class_addattr(k, attr_offset_new("order", gensym("int32"), 0, nullptr, nullptr,
                                          offsetof(t_owner, order)));
         class_addattr(k, attr_offset_new("ratio", gensym("float64"), 0, nullptr, nullptr,
                                          offsetof(t_owner, ratio)));
@@ -65,7 +65,7 @@ t_owner *new_owner() {
 
 } // namespace
 
-TEST(Attributes, LongAttributesSaturateInto32BitFields) {
+TEST(Attributes, Int32AttributesSaturateInto32BitFields) {
     t_owner *x = new_owner();
     struct Case {
         t_atom v;
@@ -90,6 +90,65 @@ TEST(Attributes, LongAttributesSaturateInto32BitFields) {
         EXPECT_EQ(object_attr_getlong(x, gensym("mode")), c.stored);
     }
     object_free(x);
+}
+
+// Each integer type binds the field Max binds: "long" a C long (8 bytes
+// here, as on macOS), "int32" 4 bytes, "atom_long" a t_atom_long; a value
+// saturates into its own field and the fields beside it stay as they were.
+TEST(Attributes, IntegerTypesBindTheFieldWidthsOfMax) {
+    struct t_widths {
+        t_object ob;
+        t_int32 before;
+        long c_long;
+        t_int32 i32;
+        t_int32 after_i32;
+        t_atom_long a_long;
+    };
+    static t_class *c = [] {
+        t_class *k = class_new(unique_name("widths").c_str(), nullptr, nullptr, sizeof(t_widths),
+                               nullptr, 0);
+        class_addattr(k, attr_offset_new("c_long", gensym("long"), 0, nullptr, nullptr,
+                                         offsetof(t_widths, c_long)));
+        class_addattr(k, attr_offset_new("i32", gensym("int32"), 0, nullptr, nullptr,
+                                         offsetof(t_widths, i32)));
+        class_addattr(k, attr_offset_new("a_long", gensym("atom_long"), 0, nullptr, nullptr,
+                                         offsetof(t_widths, a_long)));
+        return k;
+    }();
+    const t_atom_long big = t_atom_long(1) << 40;
+    struct Case {
+        const char *attr;
+        t_atom_long v;
+        t_atom_long stored;
+    } cases[] = {
+        {"c_long", big, sizeof(long) == 8 ? big : LONG_MAX},
+        {"c_long", -big, sizeof(long) == 8 ? -big : LONG_MIN},
+        {"i32", big, INT32_MAX},
+        {"i32", -7, -7},
+        {"a_long", big, big},
+        {"a_long", INT64_MIN, INT64_MIN},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.attr) + " " + std::to_string(k.v));
+        auto *x = static_cast<t_widths *>(object_alloc(c));
+        x->before = x->after_i32 = 1234;
+        EXPECT_EQ(object_attr_setlong(x, gensym(k.attr), k.v), MAX_ERR_NONE);
+        EXPECT_EQ(object_attr_getlong(x, gensym(k.attr)), k.stored);
+        EXPECT_EQ(x->before, 1234);
+        EXPECT_EQ(x->after_i32, 1234);
+        object_free(x);
+    }
+    // A "long" attribute needs room for a C long: one that would reach past
+    // the instance is refused.
+    t_class *small = class_new(unique_name("small").c_str(), nullptr, nullptr,
+                               sizeof(t_object) + sizeof(t_int32), nullptr, 0);
+    t_object *too_wide =
+        attr_offset_new("n", gensym("long"), 0, nullptr, nullptr, sizeof(t_object));
+    EXPECT_EQ(class_addattr(small, too_wide), MAX_ERR_GENERIC);
+    object_free(too_wide);
+    EXPECT_EQ(class_addattr(small, attr_offset_new("n", gensym("int32"), 0, nullptr, nullptr,
+                                                   sizeof(t_object))),
+              MAX_ERR_NONE);
 }
 
 TEST(Attributes, EveryFieldTypeRoundTripsThroughTheHostsAccessors) {
@@ -165,15 +224,15 @@ TEST(Attributes, SetmethodInstallsAccessorsAndGettypeNamesTheType) {
     t_class *c =
         class_new(unique_name("accessors").c_str(), nullptr, nullptr, sizeof(t_owner), nullptr, 0);
     class_addattr(
-        c, attr_offset_new("mode", gensym("long"), 0, nullptr, nullptr, offsetof(t_owner, mode)));
-    class_addattr(
-        c, attr_offset_new("order", gensym("long"), 0, nullptr, nullptr, offsetof(t_owner, order)));
+        c, attr_offset_new("mode", gensym("int32"), 0, nullptr, nullptr, offsetof(t_owner, mode)));
+    class_addattr(c, attr_offset_new("order", gensym("int32"), 0, nullptr, nullptr,
+                                     offsetof(t_owner, order)));
     class_addattr(c, attr_offset_new("ratio", gensym("float64"), 0, nullptr, nullptr,
                                      offsetof(t_owner, ratio)));
-    t_object *mode = class_attr_get(c, gensym("mode"));
+    t_object *mode = (t_object *)class_attr_get(c, gensym("mode"));
     ASSERT_NE(mode, nullptr);
-    EXPECT_EQ(object_method(mode, gensym("gettype")), gensym("long"));
-    EXPECT_EQ(attr_type(class_attr_get(c, gensym("ratio"))), gensym("float64"));
+    EXPECT_EQ(object_method(mode, gensym("gettype")), gensym("int32"));
+    EXPECT_EQ(attr_type((t_object *)class_attr_get(c, gensym("ratio"))), gensym("float64"));
     object_method(mode, gensym("setmethod"), gensym("get"), nullptr);
     object_method(mode, gensym("setmethod"), gensym("set"), M(owner_set_mode));
     object_method(class_attr_get(c, gensym("ratio")), gensym("setmethod"), gensym("get"),
@@ -183,10 +242,10 @@ TEST(Attributes, SetmethodInstallsAccessorsAndGettypeNamesTheType) {
     t_atom av[2] = {L(1), L(2)};
     object_deliver(&x->ob, 0, gensym("mode"), 2, av); // by message
     EXPECT_EQ(x->mode, 10);
-    EXPECT_EQ(object_attr_getdisabled(x, gensym("order")), 0);
+    EXPECT_EQ(object_attr_getdisabled(&x->ob, gensym("order")), 0);
     object_attr_setlong(x, gensym("mode"), 3);
     EXPECT_EQ(x->mode, 30);
-    EXPECT_EQ(object_attr_getdisabled(x, gensym("order")), 1);
+    EXPECT_EQ(object_attr_getdisabled(&x->ob, gensym("order")), 1);
     EXPECT_EQ(setter_calls, (std::vector<std::string>{"mode 1 2", "mode 3"}));
     EXPECT_DOUBLE_EQ(object_attr_getfloat(x, gensym("ratio")), -1);
     long ac = 0;
@@ -202,7 +261,7 @@ TEST(Attributes, AttributesOfAttributesAreKeptAsMetadata) {
     t_class *c =
         class_new(unique_name("meta").c_str(), nullptr, nullptr, sizeof(t_owner), nullptr, 0);
     class_addattr(
-        c, attr_offset_new("mode", gensym("long"), 0, nullptr, nullptr, offsetof(t_owner, mode)));
+        c, attr_offset_new("mode", gensym("int32"), 0, nullptr, nullptr, offsetof(t_owner, mode)));
     class_attr_addattr_parse(c, "mode", "style", gensym("symbol"), 0, "enumindex");
     class_attr_addattr_parse(c, "mode", "enumvals", gensym("atom"), 0, "Euclidian Minkowsky 3");
     class_attr_addattr_parse(c, "mode", "default", gensym("long"), 0, "2.7");
@@ -237,7 +296,7 @@ TEST(Attributes, AttributesOfAttributesAreKeptAsMetadata) {
 TEST(Attributes, DefaultsApplyToNewDictionaryClassesAtAllocation) {
     t_class *c =
         class_new(unique_name("defaults").c_str(), nullptr, nullptr, sizeof(t_owner), nullptr, 0);
-    class_setflags(c, CLASS_FLAG_NEWDICTIONARY);
+    c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
     class_addattr(c, attr_offset_new("ratio", gensym("float64"), 0, nullptr, nullptr,
                                      offsetof(t_owner, ratio)));
     class_attr_addattr_parse(c, "ratio", "default", gensym("float64"), 0, "0.75");
@@ -248,17 +307,17 @@ TEST(Attributes, DefaultsApplyToNewDictionaryClassesAtAllocation) {
 
 TEST(Attributes, DisabledStateIsPerInstance) {
     t_owner *a = new_owner(), *b = new_owner();
-    EXPECT_EQ(object_attr_setdisabled(a, gensym("order"), 1), MAX_ERR_NONE);
-    EXPECT_EQ(object_attr_getdisabled(a, gensym("order")), 1);
-    EXPECT_EQ(object_attr_getdisabled(b, gensym("order")), 0);
-    EXPECT_EQ(object_attr_getdisabled(a, gensym("mode")), 0);
+    EXPECT_EQ(object_attr_setdisabled(&a->ob, gensym("order"), 1), MAX_ERR_NONE);
+    EXPECT_EQ(object_attr_getdisabled(&a->ob, gensym("order")), 1);
+    EXPECT_EQ(object_attr_getdisabled(&b->ob, gensym("order")), 0);
+    EXPECT_EQ(object_attr_getdisabled(&a->ob, gensym("mode")), 0);
     // Still settable by message while disabled.
     t_atom v = L(4);
     object_deliver(&a->ob, 0, gensym("order"), 1, &v);
     EXPECT_EQ(a->order, 4);
-    object_attr_setdisabled(a, gensym("order"), 0);
-    EXPECT_EQ(object_attr_getdisabled(a, gensym("order")), 0);
-    EXPECT_EQ(object_attr_setdisabled(a, gensym("absent"), 1), MAX_ERR_GENERIC);
+    object_attr_setdisabled(&a->ob, gensym("order"), 0);
+    EXPECT_EQ(object_attr_getdisabled(&a->ob, gensym("order")), 0);
+    EXPECT_EQ(object_attr_setdisabled(&a->ob, gensym("absent"), 1), MAX_ERR_GENERIC);
     long n = 0;
     t_symbol **names = nullptr;
     ASSERT_EQ(object_attr_getnames(a, &n, &names), MAX_ERR_NONE);

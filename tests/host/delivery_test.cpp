@@ -83,11 +83,14 @@ TEST_F(Outlets, EachNewOutletStandsLeftOfThoseBefore) {
     t_outlet *first = outlet_new(x, nullptr);
     t_outlet *second = outlet_new(x, nullptr);
     t_outlet *third = outlet_new(x, "list");
-    EXPECT_EQ(x->ob.o_outlet, third);
-    EXPECT_EQ(outlet_next(third), second);
-    EXPECT_EQ(outlet_next(second), first);
-    EXPECT_EQ(outlet_next(first), nullptr);
+    EXPECT_EQ(outlet_nth(&x->ob, 0), third);
+    EXPECT_EQ(outlet_nth(&x->ob, 1), second);
+    EXPECT_EQ(outlet_nth(&x->ob, 2), first);
+    EXPECT_EQ(outlet_nth(&x->ob, 3), nullptr);
+    EXPECT_EQ(outlet_nth(&x->ob, -1), nullptr);
     EXPECT_EQ(outlet_count(&x->ob), 3);
+    // The header's outlet field is the host's: no outlet of the object.
+    EXPECT_EQ(x->ob.o_outlet, nullptr);
     object_free(x);
 }
 
@@ -123,6 +126,27 @@ TEST_F(Outlets, AtomsChooseTheMessage) {
     std::vector<std::string> expect = {"0:sel 1", "0:list 4 5", "0:int 7", "0:float 0.25",
                                        "0:any 4"};
     EXPECT_EQ(arrivals, expect);
+    object_free(src);
+    object_free(dst);
+}
+
+// Counts are short, as in Max: a count of 40000 cut down to short is
+// negative, and sends nothing rather than a wrong message.
+TEST_F(Outlets, ANegativeCountSendsNothing) {
+    t_recorder *src = new_recorder(1, 1);
+    t_recorder *dst = new_recorder(1, 0);
+    host_connect(&src->ob, 0, &dst->ob, 0);
+    std::vector<t_atom> av(40000, L(1));
+    const short cut = short(av.size());
+    arrivals.clear();
+    Console console;
+    outlet_atoms(src->outs[0], cut, av.data());
+    outlet_list(src->outs[0], nullptr, cut, av.data());
+    outlet_anything(src->outs[0], gensym("any"), cut, av.data());
+    EXPECT_TRUE(arrivals.empty());
+    EXPECT_EQ(console.count(true, "outlet_atoms: -25536 atoms"), 1) << console.dump();
+    EXPECT_EQ(console.count(true, "outlet_list: -25536 atoms"), 1);
+    EXPECT_EQ(console.count(true, "outlet_anything: -25536 atoms"), 1);
     object_free(src);
     object_free(dst);
 }

@@ -35,6 +35,13 @@ void *p_cant(t_probe *, void *a, void *b) {
     calls.push_back("cant " + std::to_string(intptr_t(a)) + " " + std::to_string(intptr_t(b)));
     return reinterpret_cast<void *>(intptr_t(42));
 }
+std::vector<intptr_t> words;
+void *p_words(t_probe *, void *a1, void *a2, void *a3, void *a4, void *a5, void *a6, void *a7,
+              void *a8) {
+    words = {intptr_t(a1), intptr_t(a2), intptr_t(a3), intptr_t(a4),
+             intptr_t(a5), intptr_t(a6), intptr_t(a7), intptr_t(a8)};
+    return nullptr;
+}
 void p_typed(t_probe *, t_atom_long a, double b, t_symbol *c) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "typed %lld %g %s", (long long)a, b, c->s_name);
@@ -61,6 +68,7 @@ t_class *probe_class(int mask) {
     if (mask & BANG)
         class_addmethod(c, M(p_bang), "bang", 0);
     class_addmethod(c, M(p_cant), "secret", A_CANT, 0);
+    class_addmethod(c, M(p_words), "words", A_CANT, 0);
     class_addmethod(c, M(p_typed), "typed", A_LONG, A_FLOAT, A_DEFSYM, 0);
     class_addattr(
         c, attr_offset_new("level", gensym("long"), 0, nullptr, nullptr, offsetof(t_probe, level)));
@@ -165,6 +173,33 @@ TEST(Dispatch, ObjectMethodReachesEveryFormWithPointerArguments) {
     object_free(x);
 }
 
+// object_method is a macro, as in Max: every call hands the host the same
+// eight words after the selector, the arguments (narrower integers widened
+// with their sign) and zeros after them, so the host reads none that was not
+// passed. The variadic function itself, reached past the macro, reads only
+// what the registered form takes, and refuses an A_CANT method, whose
+// arguments it cannot count.
+TEST(Dispatch, ObjectMethodReadsOnlyArgumentsThatWerePassed) {
+    auto *x = static_cast<t_probe *>(object_alloc(probe_class(INT | BANG)));
+    object_method(x, gensym("words"), 5, (short)-2);
+    EXPECT_EQ(words, (std::vector<intptr_t>{5, -2, 0, 0, 0, 0, 0, 0}));
+    object_method(x, gensym("words"), 1, 2, 3, 4, 5, 6, 7, 8);
+    EXPECT_EQ(words, (std::vector<intptr_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+    calls.clear();
+    (object_method)(x, gensym("int"), (void *)6);
+    (object_method)(x, gensym("bang"));
+    (object_method)(x, gensym("typed"), (void *)1, (void *)2, gensym("v"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"int 6", "bang", "typed 1 2 v"}));
+    Console console;
+    words.clear();
+    EXPECT_EQ((object_method)(x, gensym("words"), (void *)1), nullptr);
+    EXPECT_TRUE(words.empty());
+    EXPECT_EQ(console.count(true, "object_method: \"words\" takes uncounted arguments"), 1)
+        << console.dump();
+    object_free(x);
+}
+
 TEST(Dispatch, ObjectMethodTypedFindsCantMethodsAndGivesTheirResult) {
     auto *x = static_cast<t_probe *>(object_alloc(probe_class(LIST)));
     calls.clear();
@@ -175,7 +210,7 @@ TEST(Dispatch, ObjectMethodTypedFindsCantMethodsAndGivesTheirResult) {
     EXPECT_EQ(atom_getobj(&rv), reinterpret_cast<void *>(intptr_t(42)));
     EXPECT_EQ(object_method_typed(x, gensym("int"), 1, av, &rv), MAX_ERR_NONE);
     EXPECT_EQ(atom_gettype(&rv), A_NOTHING);
-    EXPECT_EQ(object_method_parse(x, gensym("level"), "9", nullptr), MAX_ERR_NONE);
+    EXPECT_EQ(object_method_parse(&x->ob, gensym("level"), "9", nullptr), MAX_ERR_NONE);
     EXPECT_EQ(x->level, 9);
     {
         Console console;
@@ -223,8 +258,8 @@ TEST(Classes, NameSpacesHoldEachNameOnce) {
     EXPECT_EQ(class_findbyname(gensym("box"), gensym(name.c_str())), a);
     EXPECT_EQ(class_findbyname(gensym("nobox"), gensym(name.c_str())), b);
     EXPECT_EQ(class_nameget(a), gensym(name.c_str()));
-    class_setflags(a, CLASS_FLAG_BOX);
-    class_setflags(a, CLASS_FLAG_NEWDICTIONARY);
+    a->c_flags |= CLASS_FLAG_BOX;
+    a->c_flags |= CLASS_FLAG_NEWDICTIONARY;
     EXPECT_EQ(class_flags(a), CLASS_FLAG_BOX | CLASS_FLAG_NEWDICTIONARY);
     Console console;
     EXPECT_EQ(class_new("too.small", nullptr, nullptr, 4, nullptr, 0), nullptr);

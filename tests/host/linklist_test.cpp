@@ -8,7 +8,7 @@ using namespace hosttest;
 
 namespace {
 
-t_int32 equals(void *element, void *data) {
+long equals(void *element, void *data) {
     return *static_cast<long *>(element) == *static_cast<long *>(data);
 }
 
@@ -17,7 +17,7 @@ void add_to(void *element, void *sum) {
 }
 
 long *block_of(long v) {
-    auto *p = static_cast<long *>(sysmem_newptr(sizeof(long)));
+    auto *p = reinterpret_cast<long *>(sysmem_newptr(sizeof(long)));
     *p = v;
     return p;
 }
@@ -40,20 +40,21 @@ TEST(Linklist, WalksSearchesAndVisitsInOrder) {
     while (p) {
         walked.push_back(*static_cast<long *>(p));
         void *next = nullptr;
-        t_atom_long i = linklist_next(x, p, &next);
-        if (next)
-            EXPECT_EQ(i, long(walked.size()));
-        else
-            EXPECT_EQ(i, -1);
+        void *given = linklist_next(x, p, &next);
+        EXPECT_EQ(given, next);
+        if (next) {
+            EXPECT_EQ(next, linklist_getindex(x, long(walked.size())));
+        }
         p = next;
     }
     EXPECT_EQ(walked, (std::vector<long>{10, 20, 30, 40, 50}));
     // next from an element the cursor is not at, and from a stranger.
     void *next = nullptr;
-    EXPECT_EQ(linklist_next(x, linklist_getindex(x, 1), &next), 2);
-    EXPECT_EQ(linklist_next(x, linklist_getindex(x, 3), &next), 4);
+    EXPECT_EQ(linklist_next(x, linklist_getindex(x, 1), &next), linklist_getindex(x, 2));
+    EXPECT_EQ(linklist_next(x, linklist_getindex(x, 3), &next), linklist_getindex(x, 4));
+    EXPECT_EQ(linklist_next(x, linklist_getindex(x, 4), &next), nullptr);
     long stranger = 0;
-    EXPECT_EQ(linklist_next(x, &stranger, &next), -1);
+    EXPECT_EQ(linklist_next(x, &stranger, &next), nullptr);
     EXPECT_EQ(next, nullptr);
 
     long want = 30;

@@ -64,10 +64,11 @@ TEST_F(Loader, TwoBundlesOfOneSourceKeepTheirOwnGlobals) {
     b.send("report");
     std::vector<std::string> expect = {"fixture_a@0:counter 2", "fixture_b@0:counter 1"};
     EXPECT_EQ(arrivals, expect);
-    // Only main leaves a bundle; its global stays inside.
+    // Only ext_main leaves a bundle; its global stays inside.
     void *h = dlopen(HOST_TEST_FIXTURES_DIR "/fixture_a.mxo/fixture_a.so", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(h, nullptr);
-    EXPECT_NE(dlsym(h, "main"), nullptr);
+    EXPECT_NE(dlsym(h, "ext_main"), nullptr);
+    EXPECT_EQ(dlsym(h, "main"), nullptr);
     EXPECT_EQ(dlsym(h, "fixture_counter"), nullptr);
     dlclose(h);
 }
@@ -79,8 +80,8 @@ TEST_F(Loader, ABundleIsLoadedOnceAndItsMainFindsItsResources) {
         ASSERT_NE(a.box, nullptr);
         a.send("image");
     }
-    // fixture_a may have been loaded by an earlier test: its main ran at most once.
-    EXPECT_LE(console.count(false, "fixture_a: main"), 1);
+    // fixture_a may have been loaded by an earlier test: its entry ran at most once.
+    EXPECT_LE(console.count(false, "fixture_a: ext_main"), 1);
     EXPECT_EQ(arrivals, std::vector<std::string>(3, "fixture_a@0:image 3 2"));
     EXPECT_EQ(host::find_box_class("fixture_a"),
               class_findbyname(gensym("box"), gensym("fixture_a")));
@@ -93,7 +94,7 @@ TEST_F(Loader, MissingOrBrokenBundlesAreReportedOnce) {
     } cases[] = {
         {"fixture_missing", "no such object \"fixture_missing\""},
         {"fixture_empty", "bundle \"fixture_empty\" registers no box class \"fixture_empty\""},
-        {"fixture_nomain", "could not load \"fixture_nomain\": the bundle has no main"},
+        {"fixture_nomain", "could not load \"fixture_nomain\": the bundle has no ext_main"},
     };
     for (const Case &c : cases) {
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -101,6 +102,31 @@ TEST_F(Loader, MissingOrBrokenBundlesAreReportedOnce) {
             EXPECT_EQ(host::new_box(c.name, 0, nullptr), nullptr);
             EXPECT_EQ(console.count(true, c.error), 1) << console.dump();
         }
+    }
+}
+
+// The entry is ext_main; an older bundle with only int main(void *) is still
+// started, and a bundle with both is started by ext_main alone.
+TEST_F(Loader, ExtMainIsTheEntryAndAnOlderMainStillStarts) {
+    struct Case {
+        const char *name;
+        const char *ran;
+        const char *not_ran;
+    } cases[] = {
+        {"fixture_both", "fixture_both: ext_main", "fixture_both: main"},
+        {"fixture_legacy", "fixture_legacy: main", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Console console;
+        t_object *box = host::new_box(c.name, 0, nullptr);
+        ASSERT_NE(box, nullptr) << console.dump();
+        object_free(box);
+        EXPECT_EQ(console.count(false, c.ran), 1) << console.dump();
+        if (c.not_ran) {
+            EXPECT_EQ(console.count(false, c.not_ran), 0) << console.dump();
+        }
+        EXPECT_EQ(console.errors(), 0) << console.dump();
     }
 }
 

@@ -104,7 +104,7 @@ TEST(Memory, EveryAllocatingCallFailsCleanlyAtEachAllocation) {
              void *x = object_alloc(owner_class);
              if (!x)
                  return false;
-             t_int32 in = 0;
+             long in = 0;
              void *p = proxy_new(x, 1, &in);
              object_free(x);
              return p != nullptr;
@@ -173,7 +173,7 @@ TEST(Memory, EveryAllocatingCallFailsCleanlyAtEachAllocation) {
              if (!x)
                  return false;
              Console quiet; // the message itself is not understood
-             t_max_err err = object_method_parse(x, gensym("go"), "1 2", nullptr);
+             t_max_err err = object_method_parse((t_object *)x, gensym("go"), "1 2", nullptr);
              object_free(x);
              return err != MAX_ERR_OUT_OF_MEM;
          }},

@@ -4,9 +4,11 @@
 // starts as a fresh vokhost would (no bundle loaded, no splash shown yet).
 // A run must
 //   - end normally (no crash, no sanitizer report);
-//   - leave no more host memory behind than the clean run once the script's
-//     boxes are freed and the windows still open closed (a window may stay
-//     open when its clock could not be had);
+//   - lose no memory: LeakSanitizer finds no block that nothing points to,
+//     and, when the run did what the clean run did (its output the same but
+//     for errors and the losses below), the host holds no more blocks than
+//     after the clean run once the script's boxes are freed and the windows
+//     still open closed;
 //   - leave every vok.dist store whole: "getkeys", "dump" and a match agree
 //     on how many records it holds, and the key found is one of its keys;
 //   - print what the clean run printed, up to a first difference that is an
@@ -44,6 +46,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// LeakSanitizer's check, when the sweep is built with it. Fontconfig, which
+// cairo draws text with, keeps caches it never frees: not ours to judge.
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+extern "C" const char *__lsan_default_options() {
+    return "print_suppressions=0";
+}
 
 namespace {
 
@@ -139,6 +151,7 @@ struct Report {
     long allocations = 0;
     bool fired = false;
     long live_after = 0;
+    bool lost = false; // LeakSanitizer found lost blocks
     std::vector<std::string> problems;
     std::string output;
 };
@@ -149,6 +162,7 @@ void write_report(int fd, const Report &r) {
       << r.allocations << "\n"
       << r.fired << "\n"
       << r.live_after << "\n"
+      << r.lost << "\n"
       << r.problems.size() << "\n";
     for (const std::string &p : r.problems)
         o << p << "\n";
@@ -165,7 +179,7 @@ void write_report(int fd, const Report &r) {
 bool read_report(const std::string &s, Report *r) {
     std::istringstream in(s);
     size_t n = 0, size = 0;
-    if (!(in >> r->status >> r->allocations >> r->fired >> r->live_after >> n))
+    if (!(in >> r->status >> r->allocations >> r->fired >> r->live_after >> r->lost >> n))
         return false;
     in.ignore(1);
     for (size_t i = 0; i < n; ++i) {
@@ -199,6 +213,8 @@ bool read_report(const std::string &s, Report *r) {
     host_drain_queue();
     r.live_after = support::live_blocks();
     r.problems = problems;
+    if (__lsan_do_recoverable_leak_check)
+        r.lost = __lsan_do_recoverable_leak_check() != 0;
     write_report(fd, r);
     close(fd);
     // Without the process's exit handlers: the leak checker looks at the
@@ -306,10 +322,20 @@ std::string judge(const Report &clean, const Report &r, const std::vector<std::s
         return "a store is not whole: " + r.problems[0];
     if (!r.fired)
         return "no allocation failed";
-    if (r.live_after > clean.live_after)
+    if (r.lost)
+        return "LeakSanitizer found memory lost (its report is above)";
+    std::vector<std::string> want = lines_of(clean.output), got = lines_of(r.output);
+    // The same run but for errors and quiet losses: it must give back all.
+    std::vector<std::string> done, clean_done;
+    for (const std::string &l : got)
+        if (!is_error_event(l) && !may_be_lost(l, quiet))
+            done.push_back(l);
+    for (const std::string &l : want)
+        if (!may_be_lost(l, quiet))
+            clean_done.push_back(l);
+    if (done == clean_done && r.live_after > clean.live_after)
         return std::to_string(r.live_after - clean.live_after) +
                " more blocks of host memory left than by the clean run";
-    std::vector<std::string> want = lines_of(clean.output), got = lines_of(r.output);
     size_t i = 0, j = 0;
     bool lost = false;
     for (;;) {

@@ -15,16 +15,22 @@
 
 namespace {
 
-t_symbol sym_a{"a", nullptr};
-t_symbol sym_b{"b", nullptr};
-t_symbol sym_ab{"a b", nullptr};
-t_symbol sym_quote{"say \"hi\"", nullptr};
-t_symbol sym_list{"list", nullptr};
-t_symbol sym_int{"int", nullptr};
-t_symbol sym_float{"float", nullptr};
-t_symbol sym_bang{"bang", nullptr};
-t_symbol sym_keys{"keys", nullptr};
-t_symbol sym_empty{"", nullptr};
+// A symbol of the test's own, outside the host's table (s_name is a char *,
+// as in Max; the printers only read it).
+t_symbol named(const char *text) {
+    return t_symbol{const_cast<char *>(text), nullptr};
+}
+
+t_symbol sym_a = named("a");
+t_symbol sym_b = named("b");
+t_symbol sym_ab = named("a b");
+t_symbol sym_quote = named("say \"hi\"");
+t_symbol sym_list = named("list");
+t_symbol sym_int = named("int");
+t_symbol sym_float = named("float");
+t_symbol sym_bang = named("bang");
+t_symbol sym_keys = named("keys");
+t_symbol sym_empty = named("");
 
 t_atom L(t_atom_long v) {
     t_atom a{};
@@ -218,7 +224,7 @@ TEST(FormatLines, OutletLines) {
         format::json_out("my \"box\"", 1, &sym_bang, 0, nullptr),
         "{\"type\":\"out\",\"obj\":\"my \\\"box\\\"\",\"outlet\":1,\"sel\":\"bang\",\"atoms\":[]}");
     // A symbol holding a line break stays on its line in text mode.
-    t_symbol two_lines{"one\ntwo", nullptr};
+    t_symbol two_lines = named("one\ntwo");
     t_atom s[] = {S(&two_lines)};
     EXPECT_EQ(format::text_out("x", 0, &sym_a, 1, s), "x[0]: a one\\ntwo");
 }
@@ -245,7 +251,7 @@ TEST(FormatLines, TextEscapesControlCharacters) {
     std::string x = "x";
     for (const auto &c : cases) {
         EXPECT_EQ(format::text_console(&x, false, c.in), "x: " + std::string(c.want)) << c.in;
-        t_symbol sym{c.in, nullptr};
+        t_symbol sym = named(c.in);
         t_atom a[] = {S(&sym)};
         EXPECT_EQ(format::text_out(c.in, 0, &sym, 1, a),
                   std::string(c.want) + "[0]: " + c.want + " " + c.want)

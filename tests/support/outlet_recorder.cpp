@@ -62,10 +62,7 @@ t_recorder *recorder_new(long inlets, long outlets, const char *tag) {
 }
 
 t_outlet *outlet_at(t_object *x, long k) {
-    t_outlet *o = x->o_outlet;
-    while (o && k-- > 0)
-        o = outlet_next(o);
-    return o;
+    return static_cast<t_outlet *>(outlet_nth(x, k));
 }
 
 OutletLog::OutletLog(t_object *box) {

@@ -23,7 +23,7 @@ namespace support {
 
 struct t_recorder {
     t_object ob;
-    t_int32 in;
+    long in;
     void *proxies[4];
     t_outlet *outs[4]; // left to right
     long n_outlets;

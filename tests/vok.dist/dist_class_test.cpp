@@ -28,11 +28,9 @@ TEST_F(DistClass, ANewBoxWithoutArguments) {
     EXPECT_EQ(inlet_count(box), 2);
     EXPECT_EQ(outlet_count(box), 3);
     // Outlets left to right: key, values, key list.
-    t_outlet *o = box->o_outlet;
-    EXPECT_EQ(o, x->out_key);
-    o = outlet_next(o);
-    EXPECT_EQ(o, x->out_dist);
-    EXPECT_EQ(outlet_next(o), x->out_dump);
+    EXPECT_EQ(outlet_nth(box, 0), x->out_key);
+    EXPECT_EQ(outlet_nth(box, 1), x->out_dist);
+    EXPECT_EQ(outlet_nth(box, 2), x->out_dump);
     EXPECT_EQ(console(), "");
 }
 

@@ -3,6 +3,7 @@
 // by each measure and finder.
 #include "dist_fixture.hpp"
 
+#include <climits>
 #include <limits>
 
 namespace {
@@ -254,9 +255,10 @@ TEST_F(DistMatching, AValueThatIsNotANumberIsNeverTheClosest) {
     }
 }
 
-// More records than a 16-bit count can hold: every value goes out, then the
-// closest key.
-TEST_F(DistMatching, ValuesOfALargeStoreGoOutWhole) {
+// More records than a 16-bit count can hold: one message carries at most
+// 32767 atoms, so the values of the first 32767 records go out, then the
+// closest key among all of them.
+TEST_F(DistMatching, ValuesOfALargeStoreStopAtAShortCount) {
     ASSERT_NE(make("@quiet 1 @append 1"), nullptr);
     t_atom record[2] = {dist_test::long_atom(0), dist_test::long_atom(0)};
     const long n = 40000;
@@ -270,13 +272,12 @@ TEST_F(DistMatching, ValuesOfALargeStoreGoOutWhole) {
     object_deliver(box, 0, gensym("list"), 1, &input);
     ASSERT_EQ(rec.sent.size(), 2u);
     EXPECT_EQ(rec.sent[0].outlet, 1);
-    ASSERT_EQ(rec.sent[0].atoms.size(), (size_t)n);
+    ASSERT_EQ(rec.sent[0].atoms.size(), (size_t)SHRT_MAX);
     EXPECT_EQ(rec.sent[0].atoms[0].a_w.w_float, (float)(n - 1));
-    EXPECT_EQ(rec.sent[0].atoms[n - 1].a_w.w_float, 0.0f);
+    EXPECT_EQ(rec.sent[0].atoms[SHRT_MAX - 1].a_w.w_float, (float)(n - SHRT_MAX));
     EXPECT_EQ(rec.sent[1].outlet, 0);
     ASSERT_EQ(rec.sent[1].atoms.size(), 1u);
     EXPECT_EQ(rec.sent[1].atoms[0].a_w.w_long, n - 1);
-    EXPECT_EQ(console(), "");
 }
 
 } // namespace

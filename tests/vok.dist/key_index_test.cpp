@@ -75,7 +75,7 @@ class KeyIndex : public ::testing::Test {
     // Appends a record under key and tells the index, as storing does. False
     // when the store could not take it.
     bool add(const t_atom &key) {
-        t_a_list *r = static_cast<t_a_list *>(sysmem_newptrclear((long)sizeof(t_a_list)));
+        t_a_list *r = reinterpret_cast<t_a_list *>(sysmem_newptrclear(sizeof(t_a_list)));
         if (!r) {
             return false;
         }
@@ -96,7 +96,7 @@ class KeyIndex : public ::testing::Test {
     }
     long walked(const t_atom &key) {
         return (long)linklist_findfirst(
-            store, nullptr, (t_int32(*)(void *, void *))(void (*)(void))a_list_match_index,
+            store, nullptr, (long (*)(void *, void *))(void (*)(void))a_list_match_index,
             const_cast<t_atom *>(&key));
     }
     long position(void *r) {
@@ -182,7 +182,7 @@ TEST_F(KeyIndex, AnIndexWithoutMemoryFallsBackAndRecovers) {
         const t_atom key = long_key(i % 120);
         // The record and any growth of the list first, then the index alone
         // without memory.
-        t_a_list *r = static_cast<t_a_list *>(sysmem_newptrclear((long)sizeof(t_a_list)));
+        t_a_list *r = reinterpret_cast<t_a_list *>(sysmem_newptrclear(sizeof(t_a_list)));
         ASSERT_NE(r, nullptr);
         r->key = key;
         const t_atom_long size = linklist_append(store, r);

@@ -334,7 +334,7 @@ TEST_F(FundObject, DeclaresItsAttributes) {
                  {"freqmax", "Maximum Frequency", 22050.0}};
     for (const auto &a : cases) {
         SCOPED_TRACE(a.name);
-        EXPECT_EQ(attr_type(class_attr_get(c, gensym(a.name))), gensym("float64"));
+        EXPECT_EQ(attr_type((t_object *)class_attr_get(c, gensym(a.name))), gensym("float64"));
         const t_atom *av = nullptr;
         long ac = class_attr_getattr(c, gensym(a.name), gensym("label"), &av);
         if (a.label) {

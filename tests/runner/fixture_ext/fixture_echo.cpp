@@ -22,7 +22,8 @@
 //                 out gain), shape (symbol: sine, square or saw)
 //   box args      plain words are posted with their types; @name values set
 //                 attributes; a first word "refuse" makes no object
-#include "host_api.h"
+#include "ext.h"
+#include "ext_obex.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -34,14 +35,14 @@ namespace {
 struct t_fixture_echo {
     t_object ob;
     void *proxy;
-    t_int32 inlet_stuff;
-    t_outlet *out_data;
-    t_outlet *out_inlet;
-    t_outlet *out_count;
+    long inlet_stuff;
+    void *out_data;
+    void *out_inlet;
+    void *out_count;
     t_clock *clock;
     t_atom_long count;
     double gain;
-    t_int32 quiet;
+    long quiet; // bound as "long": a C long
     t_symbol *shape;
     t_symbol *goodbye; // posted when freed, unless null
 };
@@ -158,7 +159,7 @@ t_max_err fixture_echo_setattr_quiet(t_fixture_echo *x, t_object *attr, long arg
     if (argc < 1 || !argv)
         return MAX_ERR_NONE;
     x->quiet = atom_getlong(argv) != 0;
-    object_attr_setdisabled(x, gensym("gain"), x->quiet);
+    object_attr_setdisabled(&x->ob, gensym("gain"), x->quiet);
     return MAX_ERR_NONE;
 }
 
@@ -214,9 +215,7 @@ void *fixture_echo_new(t_symbol *s, long argc, t_atom *argv) {
 
 } // namespace
 
-HOST_BUNDLE_MAIN(fixture_echo_main);
-
-int fixture_echo_main(void *module) {
+void ext_main(void *module) {
     (void)module;
     t_class *c = class_new("fixture.echo", fixture_echo_method(fixture_echo_new),
                            fixture_echo_method(fixture_echo_free), sizeof(t_fixture_echo), nullptr,
@@ -257,5 +256,4 @@ int fixture_echo_main(void *module) {
 
     class_register(gensym("box"), c);
     fixture_echo_class = c;
-    return 0;
 }
