@@ -7,6 +7,7 @@
 #   make memcheck     the demo and the golden transcripts under valgrind memcheck
 #   make oom-sweep    every golden script and example with each allocation failed in turn
 #   make golden-update   rewrite the golden transcripts from what the scripts print now
+#   make package      the Max package vok.descriptors/ and its zip, in build/max-package/
 
 BUILD      ?= build
 TEST_BUILD ?= build-asan
@@ -14,7 +15,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build and the tests need.
 DEPS = cmake make g++ pkg-config libcairo2-dev libpng-dev libgtest-dev fonts-dejavu-core \
-       clang-format
+       clang-format nlohmann-json3-dev libxml2-utils
 
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 600
@@ -22,7 +23,7 @@ FUZZ_DEPS     = clang libclang-rt-dev
 MEMCHECK_DEPS = valgrind
 
 .PHONY: all deps build demo test test-build clean format format-check fuzz-deps fuzz-build \
-	fuzz-smoke fuzz memcheck oom-sweep golden-update
+	fuzz-smoke fuzz memcheck oom-sweep golden-update package
 
 all: build
 
@@ -42,6 +43,15 @@ demo: deps
 	$(BUILD)/bin/vokhost examples/demo.vok
 	$(BUILD)/bin/vokhost examples/dist.vok
 	$(BUILD)/bin/vokhost examples/fund.vok
+
+# The Max package: help patchers, reference pages generated from the classes,
+# examples, artwork, and the Windows externals when the cross-build left them
+# in MAX_WINDOWS_DIR.
+MAX_WINDOWS_DIR ?= build-max-windows
+
+package: build
+	cmake -S . -B $(BUILD) -DVOK_MAX_WINDOWS_DIR=$(abspath $(MAX_WINDOWS_DIR))
+	cmake --build $(BUILD) -j $(JOBS) --target max_package
 
 test-build: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON -DVOK_WERROR=ON
@@ -73,7 +83,7 @@ memcheck: build
 	sh tests/reliability/memcheck.sh $(BUILD)
 
 # The sources clang-format keeps in the project's style (.clang-format).
-FORMAT_FILES = find host externals vokhost tests bench fuzz tools \
+FORMAT_FILES = find host externals vokhost tests bench fuzz tools package \
 	-name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp'
 
 format:

@@ -1,5 +1,8 @@
 // vokhost's command line: the options, the folders the externals are looked
 // for in, and the script to run.
+#include "patcher_file.hpp"
+#include "patcher_open.hpp"
+#include "refpage.hpp"
 #include "runner.hpp"
 
 #include <cerrno>
@@ -7,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -22,8 +26,9 @@ void usage(std::FILE *to) {
     for (const runner::OptionSpec &o : runner::hooks().options)
         std::fprintf(to, " [%s%s%s]", o.name.c_str(), o.value_name.empty() ? "" : " ",
                      o.value_name.c_str());
-    std::fprintf(to, " [SCRIPT]\n"
-                     "Runs SCRIPT (stdin without it), one command a line:\n"
+    std::fprintf(to, " [PATCHER.maxpat|.maxhelp] [SCRIPT]\n"
+                     "Opens PATCHER, when given, then runs SCRIPT (- for stdin; without\n"
+                     "either, stdin), one command a line:\n"
                      "  new NAME CLASS [ARGS...]\n"
                      "  send NAME INLET [ATOMS...]\n"
                      "  connect NAME OUTLET NAME INLET\n"
@@ -81,13 +86,18 @@ int main(int argc, char **argv) {
     bool echo = false;
     bool have_paths = false;
     std::vector<std::string> paths;
-    std::string script;
+    std::string script, patcher;
     bool have_script = false;
     bool options_done = false;
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (options_done || arg == "-" || arg.empty() || arg[0] != '-') {
+            // A patcher comes first, before any script.
+            if (!have_script && patcher.empty() && patcher_file::is_patcher_path(arg)) {
+                patcher = arg;
+                continue;
+            }
             if (have_script)
                 return bad_usage("more than one script: " + script + ", " + arg);
             script = arg;
@@ -140,32 +150,64 @@ int main(int argc, char **argv) {
             return bad_usage(name + ": " + why);
     }
 
+    if (refpage::asked()) {
+        if (have_script || !patcher.empty())
+            return bad_usage("--refpage takes no patcher and no script");
+        host::set_search_path(have_paths ? paths : own_externals());
+        return refpage::run();
+    }
+
+    // A patcher that cannot be read stops the run before anything loads.
+    patcher_file::Result opened;
+    if (!patcher.empty()) {
+        opened = patcher_file::read(patcher);
+        if (!opened.ok) {
+            std::fprintf(stderr, "vokhost: cannot open %s: %s\n", patcher.c_str(),
+                         opened.error.c_str());
+            return 2;
+        }
+    }
+
     host::set_search_path(have_paths ? paths : own_externals());
 
-    int fd = STDIN_FILENO;
+    // The script: the named file, else stdin, except that a patcher named
+    // alone runs alone.
+    int fd = -1;
     std::string shown = "the standard input";
     if (have_script && script != "-") {
         fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return bad_usage("cannot read " + script + ": " + std::strerror(errno));
         shown = script;
+    } else if (have_script || patcher.empty()) {
+        fd = STDIN_FILENO;
     }
-    std::string why = not_a_script(fd);
-    if (!why.empty())
-        return bad_usage("cannot read " + shown + ": " + why);
+    if (fd >= 0) {
+        std::string why = not_a_script(fd);
+        if (!why.empty())
+            return bad_usage("cannot read " + shown + ": " + why);
+    }
 
     int status;
     runner::Printer printer(json, stdout, echo);
     try {
-        script::LineReader in(fd);
+        std::unique_ptr<script::LineReader> in;
+        if (fd >= 0)
+            in = std::make_unique<script::LineReader>(fd);
         runner::Session session(printer);
-        status = session.run(in);
+        if (patcher.empty())
+            status = session.run(*in);
+        else
+            status = session.run(in.get(), [&](runner::Session &s) {
+                patcher_open::open(s, opened.patcher, opened.problems, "",
+                                   [&s](const std::string &text) { s.fail(text); });
+            });
     } catch (const std::bad_alloc &) {
         std::fflush(stdout);
         std::fprintf(stderr, "vokhost: out of memory\n");
         return 1;
     }
-    if (fd != STDIN_FILENO)
+    if (fd > STDIN_FILENO)
         ::close(fd);
     if (!printer.write_error().empty()) {
         std::fprintf(stderr, "vokhost: cannot write the output: %s\n",

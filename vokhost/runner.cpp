@@ -96,21 +96,31 @@ Session::~Session() {
 }
 
 int Session::run(script::LineReader &in) {
+    return run(&in, nullptr);
+}
+
+int Session::run(script::LineReader *in, const Hook &first) {
     for (const Hook &h : hooks().start)
         h(*this);
+    if (first) {
+        line_ = 0;
+        first(*this);
+        host_drain_queue();
+        printer_.flush();
+    }
     std::string text;
     long n = 0;
-    while (printer_.write_error().empty()) {
-        script::LineReader::Result r = in.next(&text);
+    while (in && printer_.write_error().empty()) {
+        script::LineReader::Result r = in->next(&text);
         if (r == script::LineReader::END)
             break;
         line_ = ++n;
         if (r == script::LineReader::FAILED) {
-            line_error("cannot read the script: " + in.error());
+            line_error("cannot read the script: " + in->error());
             break;
         }
         if (r == script::LineReader::TOO_LONG) {
-            line_error("longer than " + std::to_string(in.max_line()) +
+            line_error("longer than " + std::to_string(in->max_line()) +
                        " bytes, the longest line a script may have");
             printer_.flush();
             continue;
@@ -201,18 +211,21 @@ std::vector<std::string> Session::box_names() const {
 }
 
 void Session::line_error(const std::string &text) {
+    fail("line " + std::to_string(line_) + ": " + text);
+}
+
+void Session::fail(const std::string &text) {
     failed_ = true;
-    printer_.console(nullptr, true, "line " + std::to_string(line_) + ": " + text);
+    printer_.console(nullptr, true, text);
 }
 
 void Session::line(t_object *obj, bool is_error, const std::string &text) {
-    if (!obj && is_error && line_ > 0) {
-        // The host's own errors are errors of the line that led to them
-        // (why "new" made no box, memory that ran out).
-        if (pending_name_)
-            new_error_ = true;
+    if (!obj && is_error && pending_name_)
+        new_error_ = true; // why there is no box
+    // The host's own errors are errors of the line that led to them (why
+    // "new" made no box, memory that ran out).
+    if (!obj && is_error && line_ > 0)
         return line_error(text);
-    }
     if (!obj)
         return printer_.console(nullptr, is_error, text);
     std::string name = name_of(obj);
@@ -235,22 +248,28 @@ void Session::run_new(const script::Command &c) {
     if (box(c.name))
         return line_error("a box named \"" + c.name + "\" exists already");
     std::vector<t_atom> args = atoms_of(c.atoms);
-    pending_name_ = &c.name;
-    pending_class_ = &c.class_name;
+    if (!make_box(c.name, c.class_name, static_cast<long>(args.size()), args.data()) && !new_error_)
+        line_error("no box made of \"" + c.class_name + "\"");
+}
+
+t_object *Session::make_box(const std::string &name, const std::string &class_name, long argc,
+                            const t_atom *argv) {
+    if (box(name))
+        return nullptr;
+    pending_name_ = &name;
+    pending_class_ = &class_name;
     new_error_ = false;
-    t_object *b = host::new_box(c.class_name, static_cast<long>(args.size()), args.data());
+    t_object *b = host::new_box(class_name, argc, argv);
     pending_name_ = nullptr;
     pending_class_ = nullptr;
-    if (!b) {
-        // The host has said why, as an error of this line.
-        if (!new_error_)
-            line_error("no box made of \"" + c.class_name + "\"");
-        return;
-    }
+    // The host has said why on the console (new_error_) when there is no box.
+    if (!b)
+        return nullptr;
     uint64_t made = ++made_;
-    boxes_[c.name] = Box{b, made};
-    names_[b] = c.name;
-    order_[made] = c.name;
+    boxes_[name] = Box{b, made};
+    names_[b] = name;
+    order_[made] = name;
+    return b;
 }
 
 void Session::forget_box(const std::string &name) {

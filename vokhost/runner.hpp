@@ -108,6 +108,9 @@ class Printer {
     std::string write_error_;
 };
 
+class Session;
+using Hook = std::function<void(Session &)>;
+
 // A run of a script: the boxes by name, the printer, the line being run. It
 // is the host's console sink and outlet observer while it lives.
 class Session : public host::ConsoleSink, public host::OutletObserver {
@@ -123,6 +126,11 @@ class Session : public host::ConsoleSink, public host::OutletObserver {
     // Gives the exit status: 1 when a line failed, the script could not be
     // read to its end or the output could not be written, else 0.
     int run(script::LineReader &in);
+    // The same, with first run after the start hooks and before the first
+    // line (as line 0, the main thread's queue drained after it); in may be
+    // null for no lines at all. vokhost opens the patcher of its command
+    // line this way.
+    int run(script::LineReader *in, const Hook &first);
     // Runs one line (numbered n), then drains the main thread's queue.
     void run_line(long n, const std::string &line);
 
@@ -135,8 +143,16 @@ class Session : public host::ConsoleSink, public host::OutletObserver {
     // The names of the boxes standing, in the order they were made.
     std::vector<std::string> box_names() const;
 
+    // Makes a box of class_name called name, with the atoms as its box text,
+    // as "new" does; null when the host could not (it has said why on the
+    // console) or the name is taken.
+    t_object *make_box(const std::string &name, const std::string &class_name, long argc,
+                       const t_atom *argv);
+
     // Prints "line N: text" as an error event of the host and fails the run.
     void line_error(const std::string &text);
+    // Prints text as an error event of the host and fails the run.
+    void fail(const std::string &text);
     long line_number() const { return line_; }
     bool failed() const { return failed_; }
 
@@ -195,8 +211,6 @@ struct OptionSpec {
     std::string help;
     OptionFn apply;
 };
-
-using Hook = std::function<void(Session &)>;
 
 struct Hooks {
     std::vector<CommandSpec> commands;

@@ -28,6 +28,9 @@ count=0
 for script in $scripts; do
     rel=${script#"$root"/}
     name=$(echo "${rel%.vok}" | tr / _)
+    # A transcript of a patcher opens the patcher beside its script first.
+    patcher=""
+    [ -f "${script%.vok}.maxpat" ] && patcher="${script%.vok}.maxpat"
     for mode in text json; do
         flag=""
         [ "$mode" = json ] && flag="--json"
@@ -39,13 +42,13 @@ for script in $scripts; do
         mkdir -p "$plain_dir" "$vg_dir"
         set +e
         # shellcheck disable=SC2086
-        (cd "$plain_dir" && "$vokhost" $flag "$script" >"$out/$name.$mode.plain" 2>&1)
+        (cd "$plain_dir" && "$vokhost" $flag $patcher "$script" >"$out/$name.$mode.plain" 2>&1)
         plain_rc=$?
         # shellcheck disable=SC2086
         (cd "$vg_dir" && valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
             --show-leak-kinds=definite,indirect,possible \
             --errors-for-leak-kinds=definite,indirect --track-origins=yes \
-            --log-file="$log" "$vokhost" $flag "$script" >"$out/$name.$mode.out" 2>&1)
+            --log-file="$log" "$vokhost" $flag $patcher "$script" >"$out/$name.$mode.out" 2>&1)
         rc=$?
         set -e
         count=$((count + 1))

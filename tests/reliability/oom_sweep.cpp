@@ -11,14 +11,17 @@
 //     still open closed;
 //   - leave every vok.dist store whole: "getkeys", "dump" and a match agree
 //     on how many records it holds, and the key found is one of its keys;
-//   - print what the clean run printed, up to a first difference that is an
-//     error, where a user learns that something was not done. The one loss
+//   - print what the clean run printed, up to the script line where the
+//     output first differs, and that line's events must hold an error, where
+//     a user learns that something was not done. The one loss
 //     allowed without a word is the one vok.dist is made to take quietly:
 //     when it cannot have the block for its key list or for the values of a
 //     match, that message is not sent.
 //
 //   vok_oom_sweep [--stride K] [--only N] [--jobs J] [--quiet] SCRIPT...
 //
+// A script with a patcher beside it (NAME.vok and NAME.maxpat) runs after
+// the patcher opens, as "vokhost NAME.maxpat NAME.vok" runs it.
 // With --stride K only every Kth allocation fails (a sample); with --only N
 // only the Nth (to look closer at one run: its output follows). Prints one
 // line per script and the total of allocations failed; exit status 1 when a
@@ -27,6 +30,8 @@
 #include "atom_text.hpp"
 #include "outlet_recorder.hpp"
 #include "format.hpp"
+#include "patcher_file.hpp"
+#include "patcher_open.hpp"
 #include "runner.hpp"
 #include "script.hpp"
 #include "script_session.hpp"
@@ -195,12 +200,20 @@ bool read_report(const std::string &s, Report *r) {
     return size_t(in.gcount()) == size;
 }
 
+const patcher_file::Result *beside = nullptr; // the script's patcher, read
+
+void open_beside(runner::Session &s) {
+    patcher_open::open(s, beside->patcher, beside->problems, "",
+                       [&s](const std::string &text) { s.fail(text); });
+}
+
 [[noreturn]] void run_child(int fd, const std::string &text, long nth) {
     Report r;
     {
         support::AllocationFault fault(nth);
         armed = &fault;
-        support::ScriptRun run = support::run_script(text, true);
+        support::ScriptRun run =
+            support::run_script(text, true, true, beside ? open_beside : nullptr);
         fault.pause();
         armed = nullptr;
         r.status = run.status;
@@ -294,18 +307,53 @@ bool is_error_event(const std::string &line) {
     return line.rfind("{\"type\":\"error\"", 0) == 0;
 }
 
+// The runs echo their lines: an event belongs to the script line echoed last
+// before it (or to the opening of the patcher, before the first).
+bool is_line_event(const std::string &line) {
+    return line.rfind("{\"type\":\"line\"", 0) == 0;
+}
+
+// Whether the events of the script line that event k belongs to hold an error.
+bool line_says_so(const std::vector<std::string> &events, size_t k) {
+    size_t from = k < events.size() ? k : events.size();
+    while (from > 0 && !is_line_event(events[from - 1]))
+        --from;
+    for (size_t i = from; i < events.size() && (i == from || !is_line_event(events[i])); ++i)
+        if (is_error_event(events[i]))
+            return true;
+    return false;
+}
+
+void add_quiet_losses(const std::string &name, std::vector<std::string> *prefixes) {
+    for (int outlet : {1, 2})
+        prefixes->push_back("{\"type\":\"out\",\"obj\":" + format::json_string(name) +
+                            ",\"outlet\":" + std::to_string(outlet) + ",");
+}
+
+// The vok.dist boxes of a patcher and its subpatchers, named as vokhost
+// names them (obj-3, obj-3/obj-1).
+void patcher_quiet_losses(const patcher_file::Patcher &p, const std::string &prefix,
+                          std::vector<std::string> *prefixes) {
+    for (const patcher_file::Box &b : p.boxes) {
+        if (b.maxclass == "newobj" && (b.text == "vok.dist" || b.text.rfind("vok.dist ", 0) == 0))
+            add_quiet_losses(prefix + b.id, prefixes);
+        if (b.patcher)
+            patcher_quiet_losses(*b.patcher, prefix + b.id + "/", prefixes);
+    }
+}
+
 // The beginnings of the events that may go missing without an error: the
-// key lists (outlet 2) and values (outlet 1) of the script's vok.dist boxes.
-std::vector<std::string> quiet_losses(const std::string &script) {
+// key lists (outlet 2) and values (outlet 1) of the vok.dist boxes.
+std::vector<std::string> quiet_losses(const std::string &script,
+                                      const patcher_file::Result *patcher) {
     std::vector<std::string> prefixes;
     for (const std::string &line : lines_of(script)) {
         script::Parsed p = script::parse_line(line);
-        if (!p.ok || p.command.kind != script::Command::NEW || p.command.class_name != "vok.dist")
-            continue;
-        for (int outlet : {1, 2})
-            prefixes.push_back("{\"type\":\"out\",\"obj\":" + format::json_string(p.command.name) +
-                               ",\"outlet\":" + std::to_string(outlet) + ",");
+        if (p.ok && p.command.kind == script::Command::NEW && p.command.class_name == "vok.dist")
+            add_quiet_losses(p.command.name, &prefixes);
     }
+    if (patcher)
+        patcher_quiet_losses(patcher->patcher, "", &prefixes);
     return prefixes;
 }
 
@@ -353,9 +401,10 @@ std::string judge(const Report &clean, const Report &r, const std::vector<std::s
             return "the same output, but exit status " + std::to_string(r.status);
         return "";
     }
-    if (j < got.size() && is_error_event(got[j]))
+    if (line_says_so(got, j))
         return "";
-    return "line " + std::to_string(j + 1) + " of the output differs without an error first:\n" +
+    return "line " + std::to_string(j + 1) +
+           " of the output differs, and no error of its script line says why:\n" +
            "    clean: " + (i < want.size() ? want[i] : "(nothing)") + "\n" +
            "    here:  " + (j < got.size() ? got[j] : "(nothing)");
 }
@@ -405,7 +454,20 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "vok_oom_sweep: cannot read %s\n", path.c_str());
             return 2;
         }
-        std::vector<std::string> quiet = quiet_losses(text);
+        std::string patcher_path = path.substr(0, path.size() - 4) + ".maxpat";
+        patcher_file::Result patcher;
+        beside = nullptr;
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".vok") == 0 &&
+            std::ifstream(patcher_path)) {
+            patcher = patcher_file::read(patcher_path);
+            if (!patcher.ok) {
+                std::fprintf(stderr, "vok_oom_sweep: cannot open %s: %s\n", patcher_path.c_str(),
+                             patcher.error.c_str());
+                return 2;
+            }
+            beside = &patcher;
+        }
+        std::vector<std::string> quiet = quiet_losses(text, beside);
         Child first = start(text, 0);
         Report clean;
         std::string why;

@@ -8,7 +8,8 @@
 
 namespace support {
 
-ScriptRun run_script(std::string_view text, bool json, bool echo) {
+ScriptRun run_script(std::string_view text, bool json, bool echo,
+                     const std::function<void(runner::Session &)> &first) {
     char *buf = nullptr;
     size_t size = 0;
     std::FILE *out = open_memstream(&buf, &size);
@@ -19,7 +20,7 @@ ScriptRun run_script(std::string_view text, bool json, bool echo) {
         runner::Printer printer(json, out, echo);
         runner::Session session(printer);
         script::LineReader in(text);
-        r.status = session.run(in);
+        r.status = first ? session.run(&in, first) : session.run(in);
     }
     std::fclose(out);
     r.output.assign(buf, size);

@@ -5,8 +5,13 @@
 #ifndef SUPPORT_SCRIPT_SESSION_HPP
 #define SUPPORT_SCRIPT_SESSION_HPP
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+namespace runner {
+class Session;
+}
 
 namespace support {
 
@@ -15,7 +20,10 @@ struct ScriptRun {
     std::string output; // stdout, one event a line
 };
 
-ScriptRun run_script(std::string_view text, bool json = false, bool echo = false);
+// first, when given, runs before the first line, as vokhost opens the
+// patcher of its command line.
+ScriptRun run_script(std::string_view text, bool json = false, bool echo = false,
+                     const std::function<void(runner::Session &)> &first = nullptr);
 
 } // namespace support
 

@@ -1,0 +1,35 @@
+# Runs vokhost --refpage and checks what it gives.
+#   VOKHOST CLASS PROSE OUT   the program, the class, its prose, the folder
+#   XMLLINT                   with it: the page must be written and well formed
+#   ERRORS                    instead: a list of texts that stderr must hold;
+#                             the exit status must be 1 and no page written
+set(page ${OUT}/${CLASS}.maxref.xml)
+file(REMOVE ${page})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${VOKHOST} --refpage ${CLASS} --prose ${PROSE} --out ${OUT}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(DEFINED ERRORS)
+    if(NOT rc STREQUAL "1")
+        message(FATAL_ERROR "exit status ${rc}, wanted 1\n${err}")
+    endif()
+    if(EXISTS ${page})
+        message(FATAL_ERROR "a page was written from prose that fails")
+    endif()
+    foreach(e ${ERRORS})
+        string(FIND "${err}" "${e}" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "stderr lacks \"${e}\":\n${err}")
+        endif()
+    endforeach()
+    return()
+endif()
+if(NOT rc STREQUAL "0" OR NOT err STREQUAL "")
+    message(FATAL_ERROR "exit status ${rc}\n${err}")
+endif()
+if(NOT XMLLINT)
+    message(FATAL_ERROR "xmllint not found: install libxml2-utils (make test sets it up)")
+endif()
+execute_process(COMMAND ${XMLLINT} --noout ${page} ERROR_VARIABLE lint RESULT_VARIABLE rc)
+if(NOT rc STREQUAL "0")
+    message(FATAL_ERROR "xmllint refuses ${page}:\n${lint}")
+endif()

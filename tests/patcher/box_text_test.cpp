@@ -1,0 +1,113 @@
+// Box text as Max reads it: words, commas and semicolons, and the messages a
+// message box makes of them.
+#include "box_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using box_text::Token;
+using script::Word;
+
+namespace {
+
+// Tokens written back as text: words as "L5", "F0.5", "S\"a b\"", separators as , and ;
+std::string spell(const std::vector<Token> &tokens) {
+    std::string out;
+    for (const Token &t : tokens) {
+        if (!out.empty())
+            out += ' ';
+        if (t.kind == Token::COMMA) {
+            out += ',';
+        } else if (t.kind == Token::SEMICOLON) {
+            out += ';';
+        } else if (t.word.kind == Word::LONG) {
+            out += "L" + std::to_string(t.word.l);
+        } else if (t.word.kind == Word::FLOAT) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "F%g", t.word.f);
+            out += buf;
+        } else {
+            out += "S\"" + t.word.s + "\"";
+        }
+    }
+    return out;
+}
+
+std::string tokens_of(const std::string &text) {
+    std::vector<Token> tokens;
+    std::string error;
+    EXPECT_TRUE(box_text::tokenize(text, &tokens, &error)) << text << ": " << error;
+    return spell(tokens);
+}
+
+std::string messages(const std::string &text) {
+    std::vector<Token> tokens;
+    std::string error;
+    EXPECT_TRUE(box_text::tokenize(text, &tokens, &error)) << text;
+    std::string out;
+    for (const box_text::Message &m : box_text::messages_of(tokens)) {
+        std::vector<Token> words;
+        for (const Word &w : m.words) {
+            Token t;
+            t.word = w;
+            words.push_back(t);
+        }
+        out += "[" + m.receiver + "] " + spell(words) + "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(BoxText, WordsAndSeparators) {
+    const struct {
+        const char *text, *want;
+    } cases[] = {
+        {"vok.dist @mode cosine", "S\"vok.dist\" S\"@mode\" S\"cosine\""},
+        {"1 2.5 -3 .5 1e3 5.", "L1 F2.5 L-3 F0.5 F1000 F5"},
+        {"1, 2;x", "L1 , L2 ; S\"x\""},
+        {",,;", ", , ;"},
+        {"\"a b\" \"5\" \"\"", "S\"a b\" S\"5\" S\"\""},
+        {"\\, \\; a\\,b \\5", "S\",\" S\";\" S\"a,b\" S\"5\""},
+        {"\"say \\\"hi\\\"\"", "S\"say \"hi\"\""},
+        {"$1 $10 a$1", "S\"$1\" S\"$10\" S\"a$1\""},
+        {"  \t\r\n ", ""},
+        {"c# 3", "S\"c#\" L3"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tokens_of(c.text), c.want) << c.text;
+}
+
+TEST(BoxText, RefusesWhatItCannotRead) {
+    for (const std::string &text : {std::string("a \"b"), std::string("a\0b", 3)}) {
+        std::vector<Token> tokens;
+        std::string error;
+        EXPECT_FALSE(box_text::tokenize(text, &tokens, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(BoxText, MessagesGoOutOrToReceivers) {
+    const struct {
+        const char *text, *want;
+    } cases[] = {
+        {"mode 2, 1 2 3", "[] S\"mode\" L2\n[] L1 L2 L3\n"},
+        {"a; r set 5, bang; s 1", "[] S\"a\"\n[r] S\"set\" L5\n[r] S\"bang\"\n[s] L1\n"},
+        {"; r", ""},
+        {", , x,", "[] S\"x\"\n"},
+        {"; 5 lost; r kept", "[r] S\"kept\"\n"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(messages(c.text), c.want) << c.text;
+}
+
+TEST(BoxText, DollarArguments) {
+    EXPECT_EQ(box_text::dollar_index(Word::of_symbol("$1")), 1);
+    EXPECT_EQ(box_text::dollar_index(Word::of_symbol("$9")), 9);
+    for (const Word &w : {Word::of_symbol("$0"), Word::of_symbol("$10"), Word::of_symbol("$"),
+                          Word::of_symbol("1"), Word::of_long(1)})
+        EXPECT_EQ(box_text::dollar_index(w), 0);
+}

@@ -1,0 +1,233 @@
+#include "patcher_file.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+namespace patcher_file {
+
+namespace {
+
+using json = nlohmann::json;
+
+// A port number: a whole number 0 or more that fits a long.
+bool read_port(const json &v, long *out) {
+    if (!v.is_number_integer())
+        return false;
+    if (v.is_number_unsigned()) {
+        auto u = v.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(std::numeric_limits<long>::max()))
+            return false;
+        *out = static_cast<long>(u);
+        return true;
+    }
+    auto i = v.get<long long>();
+    if (i < 0 || i > std::numeric_limits<long>::max())
+        return false;
+    *out = static_cast<long>(i);
+    return true;
+}
+
+// ["obj-1", 0]
+bool read_end(const json &v, std::string *id, long *port) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_string() ||
+        v[0].get_ref<const std::string &>().empty())
+        return false;
+    *id = v[0].get<std::string>();
+    return read_port(v[1], port);
+}
+
+long read_count(const json &box, const char *key) {
+    long n = 0;
+    auto it = box.find(key);
+    return it != box.end() && read_port(*it, &n) ? n : 0;
+}
+
+class Reader {
+  public:
+    explicit Reader(std::vector<std::string> *problems) : problems_(problems) {}
+
+    // p is the "patcher" object; where names its place for problems ("" at
+    // the top, "obj-3/" inside the subpatcher of box obj-3).
+    void read_patcher(const json &p, const std::string &where, int depth, Patcher *out) {
+        auto boxes = p.find("boxes");
+        if (boxes != p.end()) {
+            if (!boxes->is_array())
+                problem(where + "\"boxes\" is not a list: no boxes read");
+            else
+                read_boxes(*boxes, where, depth, out);
+        }
+        auto lines = p.find("lines");
+        if (lines != p.end()) {
+            if (!lines->is_array())
+                problem(where + "\"lines\" is not a list: no patchlines read");
+            else
+                read_lines(*lines, where, out);
+        }
+    }
+
+  private:
+    void problem(const std::string &text) { problems_->push_back(text); }
+
+    void read_boxes(const json &boxes, const std::string &where, int depth, Patcher *out) {
+        std::set<std::string> ids;
+        size_t n = 0;
+        for (const json &entry : boxes) {
+            ++n;
+            std::string at = where + "box " + std::to_string(n);
+            const json *b = nullptr;
+            if (entry.is_object()) {
+                auto it = entry.find("box");
+                if (it != entry.end() && it->is_object())
+                    b = &*it;
+            }
+            if (!b) {
+                problem(at + ": not a {\"box\": {...}} entry, left out");
+                continue;
+            }
+            Box box;
+            auto id = b->find("id");
+            if (id == b->end() || !id->is_string() || id->get_ref<const std::string &>().empty()) {
+                problem(at + ": no \"id\", left out");
+                continue;
+            }
+            box.id = id->get<std::string>();
+            at = where + box.id;
+            if (!ids.insert(box.id).second) {
+                problem(at + ": a second box with this id, left out");
+                continue;
+            }
+            auto cls = b->find("maxclass");
+            if (cls == b->end() || !cls->is_string() ||
+                cls->get_ref<const std::string &>().empty()) {
+                problem(at + ": no \"maxclass\", left out");
+                continue;
+            }
+            box.maxclass = cls->get<std::string>();
+            auto text = b->find("text");
+            if (text != b->end() && text->is_string())
+                box.text = text->get<std::string>();
+            box.numinlets = read_count(*b, "numinlets");
+            box.numoutlets = read_count(*b, "numoutlets");
+            auto rect = b->find("patching_rect");
+            if (rect != b->end() && rect->is_array() && rect->size() == 4) {
+                double r[4] = {0, 0, 0, 0};
+                bool numbers = true;
+                for (size_t k = 0; k < 4; ++k) {
+                    if ((*rect)[k].is_number())
+                        r[k] = (*rect)[k].get<double>();
+                    else
+                        numbers = false;
+                }
+                if (numbers) {
+                    box.x = r[0];
+                    box.y = r[1];
+                    box.width = r[2];
+                    box.height = r[3];
+                }
+            }
+            auto sub = b->find("patcher");
+            if (sub != b->end()) {
+                if (!sub->is_object()) {
+                    problem(at + ": its \"patcher\" is not an object, contents left out");
+                } else if (depth + 1 > MAX_DEPTH) {
+                    problem(at + ": subpatchers nested more than " + std::to_string(MAX_DEPTH) +
+                            " deep, contents left out");
+                } else {
+                    box.patcher = std::make_shared<Patcher>();
+                    read_patcher(*sub, at + "/", depth + 1, box.patcher.get());
+                }
+            }
+            out->boxes.push_back(std::move(box));
+        }
+    }
+
+    void read_lines(const json &lines, const std::string &where, Patcher *out) {
+        size_t n = 0;
+        for (const json &entry : lines) {
+            ++n;
+            std::string at = where + "patchline " + std::to_string(n);
+            const json *l = nullptr;
+            if (entry.is_object()) {
+                auto it = entry.find("patchline");
+                if (it != entry.end() && it->is_object())
+                    l = &*it;
+            }
+            if (!l) {
+                problem(at + ": not a {\"patchline\": {...}} entry, left out");
+                continue;
+            }
+            Line line;
+            auto src = l->find("source");
+            auto dst = l->find("destination");
+            if (src == l->end() || !read_end(*src, &line.source, &line.outlet)) {
+                problem(at + ": \"source\" is not [id, outlet], left out");
+                continue;
+            }
+            if (dst == l->end() || !read_end(*dst, &line.destination, &line.inlet)) {
+                problem(at + ": \"destination\" is not [id, inlet], left out");
+                continue;
+            }
+            out->lines.push_back(std::move(line));
+        }
+    }
+
+    std::vector<std::string> *problems_;
+};
+
+} // namespace
+
+Result parse(std::string_view json_text) {
+    Result r;
+    json doc;
+    try {
+        doc = json::parse(json_text.begin(), json_text.end());
+    } catch (const json::parse_error &e) {
+        // "[json.exception.parse_error.101] parse error at line 1, ..." without its tag.
+        std::string what = e.what();
+        size_t tag = what.find("] ");
+        r.error = "not JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2));
+        return r;
+    }
+    auto p = doc.is_object() ? doc.find("patcher") : doc.end();
+    if (!doc.is_object() || p == doc.end() || !p->is_object()) {
+        r.error = "not a patcher: no \"patcher\" object at the top";
+        return r;
+    }
+    Reader(&r.problems).read_patcher(*p, "", 0, &r.patcher);
+    r.ok = true;
+    return r;
+}
+
+Result read(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Result r;
+        r.error = std::strerror(errno);
+        return r;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        Result r;
+        r.error = "read error";
+        return r;
+    }
+    return parse(text.str());
+}
+
+bool is_patcher_path(const std::string &path) {
+    for (const char *ext : {".maxpat", ".maxhelp"}) {
+        size_t n = std::strlen(ext);
+        if (path.size() > n && path.compare(path.size() - n, n, ext) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace patcher_file

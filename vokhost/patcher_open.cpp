@@ -1,0 +1,363 @@
+#include "patcher_open.hpp"
+
+#include "box_text.hpp"
+#include "patcher_boxes.hpp"
+
+#include "host_testing.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace patcher_open {
+
+namespace {
+
+namespace fs = std::filesystem;
+using patcher_file::Box;
+using patcher_file::Patcher;
+
+// What clickall walks: the boxes opened, as their patchers hold them.
+struct Node {
+    std::string name;
+    double x = 0, y = 0;
+    std::vector<Node> children; // a subpatcher's boxes, in reading order
+};
+
+std::vector<Node> &opened() {
+    static std::vector<Node> nodes;
+    return nodes;
+}
+
+void sort_reading_order(std::vector<Node> &nodes) {
+    std::stable_sort(nodes.begin(), nodes.end(), [](const Node &a, const Node &b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+}
+
+// Host lines said while one box is made: the host's own errors are kept to
+// be told as the box's, the rest goes to the session as it comes.
+class BoxConsole : public host::ConsoleSink {
+  public:
+    explicit BoxConsole(runner::Session &s) : session_(s) { host::set_console_sink(this); }
+    ~BoxConsole() override { host::set_console_sink(&session_); }
+    BoxConsole(const BoxConsole &) = delete;
+    BoxConsole &operator=(const BoxConsole &) = delete;
+
+    void line(t_object *obj, bool is_error, const std::string &text) override {
+        if (!obj && is_error)
+            host_errors.push_back(text);
+        else
+            session_.line(obj, is_error, text);
+    }
+    std::vector<std::string> host_errors;
+
+  private:
+    runner::Session &session_;
+};
+
+// A class name the loader may look for: one the host would not refuse.
+bool plain_name(const std::string &name) {
+    return !name.empty() && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+}
+
+bool class_available(const std::string &name) {
+    if (class_findbyname(gensym("box"), gensym(name.c_str())))
+        return true;
+    std::error_code ec;
+    for (const std::string &dir : host::search_path())
+        if (fs::is_regular_file(fs::path(dir) / (name + ".mxo") / (name + ".so"), ec))
+            return true;
+    return false;
+}
+
+// Atoms of box text: commas and semicolons as A_COMMA and A_SEMI atoms when
+// separators is set (a message box's text), as the symbols "," and ";"
+// otherwise (arguments of an object).
+std::vector<t_atom> atoms_of_tokens(const std::vector<box_text::Token> &tokens, size_t from,
+                                    bool separators) {
+    std::vector<t_atom> atoms;
+    for (size_t i = from; i < tokens.size(); ++i) {
+        const box_text::Token &t = tokens[i];
+        t_atom a;
+        if (t.kind == box_text::Token::WORD) {
+            a = runner::atoms_of({t.word})[0];
+        } else if (separators) {
+            a.a_type = t.kind == box_text::Token::COMMA ? A_COMMA : A_SEMI;
+            a.a_w.w_long = 0;
+        } else {
+            atom_setsym(&a, gensym(t.kind == box_text::Token::COMMA ? "," : ";"));
+        }
+        atoms.push_back(a);
+    }
+    return atoms;
+}
+
+class Loader {
+  public:
+    Loader(runner::Session &s, const Report &report) : s_(s), report_(report) {}
+
+    // Loads one patcher's boxes and cords; names are prefix + id.
+    std::vector<Node> load(const Patcher &p, const std::string &prefix) {
+        std::map<std::string, t_object *> made; // by id, in this patcher
+        std::map<std::string, const Box *> boxes;
+        std::vector<Node> nodes;
+        for (const Box &b : p.boxes) {
+            Node node;
+            node.name = prefix + b.id;
+            node.x = b.x;
+            node.y = b.y;
+            t_object *obj = make(b, node);
+            boxes[b.id] = &b;
+            if (obj)
+                made[b.id] = obj;
+            nodes.push_back(std::move(node));
+        }
+        connect(p, prefix, made, boxes);
+        sort_reading_order(nodes);
+        return nodes;
+    }
+
+    // Every box made, in the order made.
+    std::vector<std::string> created;
+
+  private:
+    t_object *make(const Box &b, Node &node) {
+        const std::string &name = node.name;
+        if (s_.box(name)) {
+            report_(name + ": a box of this name exists already, left out");
+            return nullptr;
+        }
+        std::string cls = b.maxclass;
+        std::vector<t_atom> args;
+        if (b.maxclass == "newobj" || b.maxclass == "message") {
+            std::vector<box_text::Token> tokens;
+            std::string why;
+            if (!box_text::tokenize(b.text, &tokens, &why)) {
+                report_(name + ": cannot read its text: " + why);
+                return inert(b, name);
+            }
+            if (b.maxclass == "message") {
+                args = atoms_of_tokens(tokens, 0, true);
+            } else {
+                // An empty object box is kept as it is, with nothing to say.
+                if (tokens.empty())
+                    return inert(b, name);
+                const box_text::Token &first = tokens[0];
+                if (first.kind != box_text::Token::WORD ||
+                    first.word.kind != script::Word::SYMBOL) {
+                    report_(name + ": its text does not begin with a class name");
+                    return inert(b, name);
+                }
+                cls = first.word.s;
+                args = atoms_of_tokens(tokens, 1, false);
+            }
+        }
+        if (plain_name(cls) && !class_available(cls)) {
+            report_(name + ": no such object: " + cls);
+            return inert(b, name);
+        }
+        t_object *obj;
+        std::vector<std::string> host_errors;
+        {
+            BoxConsole console(s_);
+            obj = s_.make_box(name, cls, static_cast<long>(args.size()), args.data());
+            host_errors = std::move(console.host_errors);
+        }
+        if (!obj) {
+            for (const std::string &e : host_errors)
+                report_(name + ": " + e);
+            if (host_errors.empty())
+                report_(name + ": could not create \"" + cls + "\"");
+            return inert(b, name);
+        }
+        for (const std::string &e : host_errors)
+            s_.line(nullptr, true, e);
+        created.push_back(name);
+        if (patcher_boxes::is_subpatcher_box(obj) && b.patcher)
+            open_subpatcher(obj, *b.patcher, node);
+        return obj;
+    }
+
+    t_object *inert(const Box &b, const std::string &name) {
+        t_atom ports[2];
+        atom_setlong(ports, std::min(b.numinlets, patcher_boxes::max_ports));
+        atom_setlong(ports + 1, std::min(b.numoutlets, patcher_boxes::max_ports));
+        t_object *obj = s_.make_box(name, patcher_boxes::inert_class, 2, ports);
+        if (obj)
+            created.push_back(name);
+        return obj;
+    }
+
+    void open_subpatcher(t_object *box, const Patcher &p, Node &node) {
+        node.children = load(p, node.name + "/");
+        // Inlets and outlets, left to right by where their boxes stand.
+        std::vector<const Box *> ins, outs;
+        for (const Box &b : p.boxes) {
+            if (b.maxclass == "inlet")
+                ins.push_back(&b);
+            else if (b.maxclass == "outlet")
+                outs.push_back(&b);
+        }
+        auto by_x = [](const Box *a, const Box *b) { return a->x < b->x; };
+        std::stable_sort(ins.begin(), ins.end(), by_x);
+        std::stable_sort(outs.begin(), outs.end(), by_x);
+        std::vector<t_object *> in_objs, out_objs;
+        for (const Box *b : ins)
+            in_objs.push_back(s_.box(node.name + "/" + b->id));
+        for (const Box *b : outs)
+            out_objs.push_back(s_.box(node.name + "/" + b->id));
+        patcher_boxes::attach_subpatcher(box, in_objs, out_objs);
+    }
+
+    void connect(const Patcher &p, const std::string &prefix,
+                 const std::map<std::string, t_object *> &made,
+                 const std::map<std::string, const Box *> &boxes) {
+        // The cords that cannot be made are told in the file's order.
+        struct Cord {
+            const patcher_file::Line *line;
+            t_object *from, *to;
+            double to_x;
+            std::string what;
+        };
+        std::vector<Cord> cords;
+        for (const patcher_file::Line &l : p.lines) {
+            std::string src = prefix + l.source, dst = prefix + l.destination;
+            std::string what = "cord from \"" + src + "\" outlet " + std::to_string(l.outlet) +
+                               " to \"" + dst + "\" inlet " + std::to_string(l.inlet) + ": ";
+            auto from = made.find(l.source), to = made.find(l.destination);
+            if (from == made.end()) {
+                report_(what + "no box \"" + src + "\"");
+                continue;
+            }
+            if (to == made.end()) {
+                report_(what + "no box \"" + dst + "\"");
+                continue;
+            }
+            if (l.outlet >= outlet_count(from->second)) {
+                report_(what + "\"" + src + "\" has no outlet " + std::to_string(l.outlet));
+                continue;
+            }
+            if (l.inlet >= inlet_count(to->second)) {
+                report_(what + "\"" + dst + "\" has no inlet " + std::to_string(l.inlet));
+                continue;
+            }
+            cords.push_back({&l, from->second, to->second, boxes.at(l.destination)->x, what});
+        }
+        // Right to left: the cords of one outlet are made in the order of
+        // their destinations' places, rightmost first.
+        std::stable_sort(cords.begin(), cords.end(),
+                         [](const Cord &a, const Cord &b) { return a.to_x > b.to_x; });
+        for (const Cord &c : cords) {
+            t_max_err err = host_connect(c.from, c.line->outlet, c.to, c.line->inlet);
+            if (err == MAX_ERR_DUPLICATE)
+                report_(c.what + "there is such a cord already");
+            else if (err != MAX_ERR_NONE)
+                report_(c.what + "cannot connect");
+        }
+    }
+
+    runner::Session &s_;
+    const Report &report_;
+};
+
+// Every name the patcher's boxes would take.
+void names_of(const Patcher &p, const std::string &prefix, std::vector<std::string> *out) {
+    for (const Box &b : p.boxes) {
+        out->push_back(prefix + b.id);
+        if (b.patcher)
+            names_of(*b.patcher, prefix + b.id + "/", out);
+    }
+}
+
+void click_all(runner::Session &s, const std::vector<Node> &nodes) {
+    for (const Node &n : nodes) {
+        t_object *b = s.box(n.name);
+        if (patcher_boxes::is_message_box(b)) {
+            patcher_boxes::click(b);
+            host_drain_queue();
+        }
+        click_all(s, n.children);
+    }
+}
+
+const Node *find_node(const std::vector<Node> &nodes, const std::string &name) {
+    for (const Node &n : nodes) {
+        if (n.name == name)
+            return &n;
+        if (const Node *inner = find_node(n.children, name))
+            return inner;
+    }
+    return nullptr;
+}
+
+std::string word_text(const script::Word &w) {
+    return w.kind == script::Word::SYMBOL ? w.s : std::string();
+}
+
+runner::Registration open_command{runner::CommandSpec{
+    "open", "open FILE [PREFIX]", [](runner::Session &s, const std::vector<script::Word> &args) {
+        if (args.empty() || args.size() > 2 || word_text(args[0]).empty() ||
+            (args.size() == 2 && word_text(args[1]).empty()))
+            return s.line_error("usage: open FILE [PREFIX]");
+        const std::string path = args[0].s;
+        patcher_file::Result file = patcher_file::read(path);
+        if (!file.ok)
+            return s.line_error("open " + path + ": " + file.error);
+        std::string prefix = args.size() == 2 ? args[1].s + "/" : std::string();
+        open(s, file.patcher, file.problems, prefix,
+             [&s](const std::string &text) { s.line_error(text); });
+    }}};
+
+runner::Registration click_command{runner::CommandSpec{
+    "click", "click NAME", [](runner::Session &s, const std::vector<script::Word> &args) {
+        if (args.size() != 1 || word_text(args[0]).empty())
+            return s.line_error("usage: click NAME");
+        t_object *b = s.box(args[0].s);
+        if (!b)
+            return s.line_error("no box named \"" + args[0].s + "\"");
+        if (!patcher_boxes::is_message_box(b))
+            return s.line_error("\"" + args[0].s + "\" is not a message box");
+        patcher_boxes::click(b);
+    }}};
+
+runner::Registration clickall_command{runner::CommandSpec{
+    "clickall", "clickall [NAME]", [](runner::Session &s, const std::vector<script::Word> &args) {
+        if (args.size() > 1 || (args.size() == 1 && word_text(args[0]).empty()))
+            return s.line_error("usage: clickall [NAME]");
+        if (args.empty())
+            return click_all(s, opened());
+        const Node *n = find_node(opened(), args[0].s);
+        if (!n || !s.box(n->name))
+            return s.line_error("no box named \"" + args[0].s + "\" in a patcher opened");
+        click_all(s, {*n});
+    }}};
+
+} // namespace
+
+void open(runner::Session &s, const Patcher &patcher, const std::vector<std::string> &problems,
+          const std::string &prefix, const Report &report) {
+    std::vector<std::string> names;
+    names_of(patcher, prefix, &names);
+    for (const std::string &n : names)
+        if (s.box(n))
+            return report("a box named \"" + n +
+                          "\" exists already: nothing opened (open FILE PREFIX names the "
+                          "boxes PREFIX/ID)");
+    for (const std::string &p : problems)
+        report(prefix + p);
+    Loader loader(s, report);
+    std::vector<Node> nodes = loader.load(patcher, prefix);
+    for (Node &n : nodes)
+        opened().push_back(std::move(n));
+    t_symbol *loadbang = gensym("loadbang");
+    for (const std::string &name : loader.created) {
+        t_object *b = s.box(name);
+        if (b && class_getmethod(object_class(b), loadbang))
+            object_method(b, loadbang);
+    }
+}
+
+} // namespace patcher_open
