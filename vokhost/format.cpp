@@ -133,14 +133,19 @@ std::string json_string(std::string_view s) {
             out += '\\';
             out += static_cast<char>(c);
             ++i;
-        } else if (c < 0x20) {
+        } else if (c < 0x20 || c == 0x7F) {
             escape_control(c, out);
             ++i;
         } else if (c < 0x80) {
             out += static_cast<char>(c);
             ++i;
         } else if (size_t len = utf8_sequence(s, i)) {
-            out.append(s.substr(i, len));
+            // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
+            unsigned char c2 = static_cast<unsigned char>(s[i + 1]);
+            if (c == 0xC2 && c2 < 0xA0)
+                escape_control(c2, out);
+            else
+                out.append(s.substr(i, len));
             i += len;
         } else {
             out += "\\ufffd";

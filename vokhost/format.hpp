@@ -21,8 +21,9 @@
 //   Atoms: ints as JSON integers, floats as the shortest text that reads back as
 //   the same single-precision value, always with a "." or an exponent (NaN,
 //   Infinity and -Infinity as those bare tokens), symbols as strings. An object
-//   atom prints as {"object":NAME}. Strings are escaped as JSON wants; bytes that
-//   are not UTF-8 print as U+FFFD.
+//   atom prints as {"object":NAME}. Strings are escaped as JSON wants, DEL and
+//   U+0080 to U+009F too (\u007f to \u009f); bytes that are not UTF-8 print as
+//   \ufffd.
 #ifndef VOKHOST_FORMAT_HPP
 #define VOKHOST_FORMAT_HPP
 

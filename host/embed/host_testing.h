@@ -50,6 +50,11 @@ HOST_API long host_queue_length(void);
    carry time past HOST_TIME_LIMIT_MS. */
 HOST_API int host_advance(double ms);
 
+/* Moves logical time back to 0, every set clock as far ahead of it as it
+   was: for a program that runs many sessions in one process (a fuzzer), so
+   that time never runs out. */
+HOST_API void host_rewind_time(void);
+
 /* Thread marks. While recording, the host notes each callback it makes into
    a program (a method by dispatch or object_method, a deferred function, a
    clock function) and each call a program makes of defer, defer_low,

@@ -259,6 +259,12 @@ void host_drain_queue(void) {
     }
 }
 
+void host_rewind_time(void) {
+    for (host_clock *c : set_clocks())
+        c->when -= now_ticks;
+    now_ticks = 0;
+}
+
 long host_queue_length(void) {
     return queue_length;
 }

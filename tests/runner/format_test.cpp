@@ -156,9 +156,10 @@ TEST(FormatJsonString, EscapesWhatJsonWants) {
         {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5",
          "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5\""},
         {"bad \xff byte", "\"bad \\ufffd byte\""},
-        {"\xc0\xaf", "\"\\ufffd\\ufffd\""},            // overlong
-        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""}, // surrogate
-        {"cut \xe2\x82", "\"cut \\ufffd\\ufffd\""},    // truncated sequence
+        {"del \x7f, csi \xc2\x9b", "\"del \\u007f, csi \\u009b\""}, // valid JSON raw, not kept so
+        {"\xc0\xaf", "\"\\ufffd\\ufffd\""},                         // overlong
+        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},              // surrogate
+        {"cut \xe2\x82", "\"cut \\ufffd\\ufffd\""},                 // truncated sequence
         {"%s%n", "\"%s%n\""},
     };
     for (const auto &c : cases)
