@@ -4,8 +4,11 @@
 // from outside: the console lines, the messages out of each outlet, the
 // attributes, the store's keys ("getkeys") and size ("dump"), every value
 // sent for every record by each of the five measures, and, through the
-// class's header, order_inv and each record's values and statistics.
+// class's header, order_inv and each record's values and statistics. An
+// input whose first byte is fuzz::PATCH_MODE or more is a patch of several
+// boxes instead (dist_patch.cpp).
 #include "dist_model.hpp"
+#include "dist_patch.hpp"
 #include "fuzz_report.hpp"
 #include "host_probe.hpp"
 #include "message_encoding.hpp"
@@ -377,6 +380,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size > 0 && data[0] >= fuzz::PATCH_MODE) {
+        fuzz::run_dist_patch(data, size);
+        return 0;
+    }
     Harness h;
     h.run(data, size);
     return 0;

@@ -38,6 +38,9 @@ using support::same_atom;
 using support::sym_atom;
 
 class HostProbe {
+    // First, so that console (below) refers to a console made already.
+    support::Console capture_;
+
   public:
     // The one probe of the process: installs the console sink and the search
     // path of the build's externals, and makes the receivers.
@@ -85,7 +88,6 @@ class HostProbe {
 
   private:
     HostProbe();
-    support::Console capture_;
     std::vector<t_object *> receivers_;
     t_object *anchor_ = nullptr;
 };

@@ -306,7 +306,7 @@ class FundSweep {
             fault.pause();
             if (name == "list" || name == "int" || name == "float") {
                 float note, score;
-                model.estimate(m.atoms, note, score);
+                EXPECT_TRUE(model.estimate(m.atoms, note, score)) << where << ": no sure estimate";
                 // A list takes no memory: its one output comes whatever fails.
                 EXPECT_TRUE(p.console.empty()) << where << ":\n" << p.console_text();
                 if (p.received.size() != 1 || p.received[0].atoms.size() != 2) {
