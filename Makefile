@@ -7,7 +7,12 @@
 #   make memcheck     the demo and the golden transcripts under valgrind memcheck
 #   make oom-sweep    every golden script and example with each allocation failed in turn
 #   make golden-update   rewrite the golden transcripts from what the scripts print now
+#   make pd           the externals for Pure Data (build/pd/vok.descriptors/)
+#   make pd-install PREFIX=DIR   installs DIR/vok.descriptors/
+#   make deb          the Debian package pd-vok-descriptors (build-deb/)
+#   make deken        the deken archive (build-deken/)
 #   make package      the Max package vok.descriptors/ and its zip, in build/max-package/
+#   make max-windows [MAX_SDK=DIR]   the externals for Max on Windows (mingw-w64)
 
 BUILD      ?= build
 TEST_BUILD ?= build-asan
@@ -21,9 +26,19 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_DEPS     = clang libclang-rt-dev
 MEMCHECK_DEPS = valgrind
+# The Windows externals and the checks against the Max SDK (make test runs them).
+MAX_WINDOWS_DEPS = g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+
+# Pure Data: Pd itself, its headers and its GUI, and what the Pd tests use
+# (python3; Xvfb, xwd, xwininfo, xdotool and ImageMagick for the GUI test).
+PD_DEPS   = puredata-core puredata-dev puredata-gui python3 xvfb x11-apps x11-utils xdotool imagemagick
+DEB_DEPS  = debhelper dh-puredata dpkg-dev
+PREFIX    ?= /usr/local/lib/pd-externals
+DEB_BUILD ?= build-deb
+DEKEN_BUILD ?= build-deken
 
 .PHONY: all deps build demo test test-build clean format format-check fuzz-deps fuzz-build \
-	fuzz-smoke fuzz memcheck oom-sweep golden-update package
+	fuzz-smoke fuzz memcheck oom-sweep golden-update pd-deps pd pd-install deb deken package
 
 all: build
 
@@ -50,10 +65,17 @@ demo: deps
 MAX_WINDOWS_DIR ?= build-max-windows
 
 package: build
+	@# With an SDK checkout beside the project, the Windows externals are built first.
+	@if [ -n "$(MAX_SDK)" ] && [ "$(MAX_WINDOWS_DIR)" = "$(MAX_WINDOWS_BUILD)" ]; then \
+		$(MAKE) max-windows; else echo "no Max SDK checkout: the package has no Windows externals"; fi
 	cmake -S . -B $(BUILD) -DVOK_MAX_WINDOWS_DIR=$(abspath $(MAX_WINDOWS_DIR))
 	cmake --build $(BUILD) -j $(JOBS) --target max_package
 
-test-build: deps
+pd-deps:
+	@sh tools/ensure-deps.sh $(PD_DEPS)
+
+test-build: deps pd-deps
+	@sh tools/ensure-deps.sh $(MAX_WINDOWS_DEPS)
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON -DVOK_WERROR=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 
@@ -78,12 +100,28 @@ fuzz-smoke: fuzz-build
 fuzz: fuzz-build
 	sh fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-memcheck: build
+memcheck: pd build
 	@sh tools/ensure-deps.sh $(MEMCHECK_DEPS)
 	sh tests/reliability/memcheck.sh $(BUILD)
+	sh tests/pd/memcheck.sh $(BUILD)
+
+# Pure Data.
+pd: deps pd-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target pd
+
+pd-install: pd
+	cmake --install $(BUILD) --component pd --prefix $(PREFIX)
+
+deb: deps pd-deps
+	@sh tools/ensure-deps.sh $(DEB_DEPS)
+	sh pd/make_deb.sh $(DEB_BUILD)
+
+deken: pd
+	sh pd/make_deken.sh $(BUILD) $(DEKEN_BUILD)
 
 # The sources clang-format keeps in the project's style (.clang-format).
-FORMAT_FILES = find host externals vokhost tests bench fuzz tools package \
+FORMAT_FILES = find host externals vokhost pd tests bench fuzz tools package \
 	-name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp'
 
 format:
@@ -108,7 +146,7 @@ golden-update: test-build
 		--output-on-failure
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(MAX_WINDOWS_BUILD) $(DEB_BUILD) $(DEKEN_BUILD)
 
 # make bench: a Release build of its own with the benchmarks, which runs them
 # with the scipy peer and prints the table of ratios (bench/run_bench.py).
@@ -125,3 +163,23 @@ bench:
 	    -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target vok_bench
 	$(BENCH_PYTHON) bench/run_bench.py $(BENCH_BUILD) --python $(BENCH_PYTHON) $(BENCH_ARGS)
+
+# make max-windows: vok.dist.mxe64 and vok.fund.mxe64 in
+# build-max-windows/externals/, cross-compiled with mingw-w64 through the Max
+# SDK's own scripts (cmake/VokMaxSdk.cmake). MAX_SDK names the SDK checkout;
+# without it, one beside the project: ../max-sdk-base, then
+# ../shared/max-sdk-base.
+MAX_SDK_SCRIPT     = script/max-pretarget.cmake
+MAX_SDK           ?= $(patsubst %/$(MAX_SDK_SCRIPT),%,$(firstword \
+                         $(wildcard ../max-sdk-base/$(MAX_SDK_SCRIPT) ../shared/max-sdk-base/$(MAX_SDK_SCRIPT))))
+MAX_SDK_DIR        = $(abspath $(MAX_SDK))
+MAX_WINDOWS_BUILD ?= build-max-windows
+
+.PHONY: max-windows
+max-windows:
+	@sh tools/ensure-deps.sh cmake make $(MAX_WINDOWS_DEPS)
+	@if [ -z "$(MAX_SDK)" ] || [ ! -f "$(MAX_SDK_DIR)/$(MAX_SDK_SCRIPT)" ]; then \
+		echo "no Max SDK checkout: make max-windows MAX_SDK=DIR" >&2; exit 2; fi
+	cmake -S . -B $(MAX_WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DVOK_MAX_SDK=$(MAX_SDK_DIR)
+	cmake --build $(MAX_WINDOWS_BUILD) -j $(JOBS)

@@ -1,11 +1,25 @@
-# vok_add_bundle(NAME SOURCES...): an external as a bundle,
+# vok_add_bundle(NAME [WITH_FRAME] [NO_INSTALL] [RESOURCES_DIR DIR] SOURCES... [LIBS...])
+# One external. Against the stand-in, the default: a bundle
 #   externals/NAME.mxo/NAME.so and externals/NAME.mxo/resources/
-# built with hidden visibility so that only its entry "ext_main" is exported and
-# two bundles that carry the same code keep separate globals. Bundles that
+# built with hidden visibility so that only its entry "ext_main" is exported
+# and two bundles that carry the same code keep separate globals. Bundles that
 # carry the shared frame also get the frame's per-bundle sources (the build
 # stamp is taken when each bundle is built). NO_INSTALL keeps a bundle (a
 # test fixture) out of the install.
-function(vok_add_bundle name)
+# With VOK_MAX_SDK set, a real Max external through the SDK's own scripts
+# (cmake/VokMaxSdk.cmake). Either way VOK_BUNDLE_TARGET names the target
+# afterwards, for the caller's own settings. A macro, since the SDK's scripts
+# must run in the external's own folder.
+macro(vok_add_bundle name)
+    if(VOK_MAX_SDK)
+        vok_max_external(${name} ${ARGN})
+    else()
+        _vok_standin_bundle(${name} ${ARGN})
+        string(REPLACE "." "_" VOK_BUNDLE_TARGET ${name}_bundle)
+    endif()
+endmacro()
+
+function(_vok_standin_bundle name)
     cmake_parse_arguments(B "WITH_FRAME;NO_INSTALL" "RESOURCES_DIR" "SOURCES;LIBS" ${ARGN})
     set(target ${name}_bundle)
     string(REPLACE "." "_" target ${target})

@@ -6,7 +6,7 @@
 
 HOST_BEGIN_C
 
-typedef struct host_dictionary t_dictionary; /* an object: free with object_free */
+typedef struct _dictionary t_dictionary; /* an object: free with object_free */
 
 HOST_API t_dictionary *dictionary_new(void);
 /* Sets key to the atoms (copied), replacing what it held. */

@@ -6,11 +6,17 @@
 
 HOST_BEGIN_C
 
-typedef struct host_surface t_jsurface;
-typedef struct host_graphics t_jgraphics;
+/* Opaque, as in the SDK: in C++ the types are the structures of these names. */
+#ifdef __cplusplus
+struct t_jsurface;
+struct t_jgraphics;
+#else
+typedef struct _jsurface t_jsurface;
+typedef struct _jgraphics t_jgraphics;
+#endif
 
 /* The PNG resources/NAME.png of the bundle that module names (the reference
-   passed to its main); null when it cannot be read. Never released by the
+   passed to its ext_main); null when it cannot be read. Never released by the
    host before the process ends. */
 HOST_API t_jsurface *jgraphics_image_surface_create_from_resource(const void *moduleRef,
                                                                   const char *resname);

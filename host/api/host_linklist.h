@@ -8,7 +8,7 @@
 
 HOST_BEGIN_C
 
-typedef struct host_linklist t_linklist;
+typedef struct _linklist t_linklist;
 
 /* Element flags: what clearing or freeing the list does with an element. */
 enum {

@@ -34,7 +34,7 @@ enum {
 };
 
 /* The header of a box object. Its fields are the host's. */
-typedef struct jbox {
+typedef struct _jbox {
     t_object b_ob;
     struct object *b_patcher; /* the patcher holding the box */
     struct object *b_firstin; /* receiver of the first inlet: the box itself */

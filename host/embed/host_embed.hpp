@@ -41,6 +41,8 @@ class WindowSink {
     virtual ~WindowSink() = default;
     virtual void opened(const WindowInfo &w) = 0;
     virtual void closed(const WindowInfo &w) = 0;
+    // An open window was shown again ("vis") and brought to the front.
+    virtual void raised(const WindowInfo &w) { (void)w; }
 };
 HOST_API void set_window_sink(WindowSink *sink); // null: none
 

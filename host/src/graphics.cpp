@@ -10,8 +10,8 @@ namespace {
 
 // Every surface handed out, so that they stay reachable until the process
 // ends (the externals keep theirs for the whole run).
-std::vector<host_surface *> &surfaces() {
-    static std::vector<host_surface *> *all = new std::vector<host_surface *>;
+std::vector<t_jsurface *> &surfaces() {
+    static std::vector<t_jsurface *> *all = new std::vector<t_jsurface *>;
     return *all;
 }
 
@@ -31,7 +31,7 @@ t_jsurface *jgraphics_image_surface_create_from_resource(const void *module, con
         cairo_surface_destroy(s);
         return nullptr;
     }
-    host_surface *h = new (std::nothrow) host_surface{s};
+    t_jsurface *h = new (std::nothrow) t_jsurface{s};
     if (!h) {
         cairo_surface_destroy(s);
         return nullptr;
@@ -52,7 +52,7 @@ void jgraphics_surface_destroy(t_jsurface *s) {
     if (!s) {
         return;
     }
-    std::vector<host_surface *> &all = surfaces();
+    std::vector<t_jsurface *> &all = surfaces();
     for (size_t i = 0; i < all.size(); ++i) {
         if (all[i] == s) {
             all.erase(all.begin() + (long)i);

@@ -4,7 +4,7 @@
 // getindex-then-next walk O(1) a step.
 #include "host_internal.hpp"
 
-struct host_linklist {
+struct _linklist {
     t_object ob;
     void **items;
     long size;
@@ -46,7 +46,7 @@ void linklist_free(t_linklist *x) {
 }
 
 t_class *linklist_class() {
-    static t_class *c = make_host_class("linklist", sizeof(host_linklist), nullptr, 0,
+    static t_class *c = make_host_class("linklist", sizeof(_linklist), nullptr, 0,
                                         as_method(linklist_free), nullptr);
     return c;
 }

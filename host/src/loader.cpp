@@ -3,6 +3,7 @@
 // entry (ext_main, or an older bundle's main) called as the main thread with
 // a module reference.
 #include "host_internal.hpp"
+#include "host_bridge.hpp"
 
 #include <dlfcn.h>
 #include <map>
@@ -34,7 +35,22 @@ bool regular_file(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Loads the bundle at dir and runs its main; false (with a console error)
+// Records the module and calls the bundle's entry with it, as the main thread:
+// ext_main(void *), or an older bundle's int main(void *) (legacy).
+void run_entry(Module *m, void *entry, void *legacy) {
+    modules()[m->name] = m;
+    module_refs().insert(m);
+    RoleScope scope(HOST_THREAD_MAIN);
+    if (entry) {
+        reinterpret_cast<void (*)(void *)>(entry)(m);
+        return;
+    }
+    int rc = reinterpret_cast<int (*)(void *)>(legacy)(m);
+    if (rc != 0)
+        console_printf(nullptr, true, "\"%s\": main gave %d", m->name.c_str(), rc);
+}
+
+// Loads the bundle at dir and runs its entry; false (with a console error)
 // when it cannot be loaded.
 bool load_bundle(const std::string &name, const std::string &dir) {
     std::string bundle = dir + "/" + name + ".mxo";
@@ -56,17 +72,7 @@ bool load_bundle(const std::string &name, const std::string &dir) {
         dlclose(handle);
         return false;
     }
-    auto *m = new Module{name, bundle, bundle + "/resources/", so, handle};
-    modules()[name] = m;
-    module_refs().insert(m);
-    RoleScope scope(HOST_THREAD_MAIN);
-    if (entry) {
-        reinterpret_cast<void (*)(void *)>(entry)(m);
-        return true;
-    }
-    int rc = reinterpret_cast<int (*)(void *)>(legacy)(m);
-    if (rc != 0)
-        console_printf(nullptr, true, "\"%s\": main gave %d", name.c_str(), rc);
+    run_entry(new Module{name, bundle, bundle + "/resources/", so, handle}, entry, legacy);
     return true;
 }
 
@@ -103,6 +109,22 @@ void set_search_path(const std::vector<std::string> &dirs) {
 
 const std::vector<std::string> &search_path() {
     return paths();
+}
+
+bool start_loaded_bundle(const std::string &name, const std::string &resources_dir, void *entry) {
+    const char *why = !is_plain_name(name)    ? "not a plain name"
+                      : !entry                ? "it has no entry"
+                      : modules().count(name) ? "a bundle of that name has started already"
+                                              : nullptr;
+    if (why) {
+        console_printf(nullptr, true, "could not start \"%s\": %s", name.c_str(), why);
+        return false;
+    }
+    std::string res = resources_dir;
+    if (!res.empty() && res.back() != '/')
+        res += '/';
+    run_entry(new Module{name, std::string(), res, std::string(), nullptr}, entry, nullptr);
+    return true;
 }
 
 t_class *find_box_class(const std::string &name) {

@@ -6,6 +6,7 @@
 // that adding a delay never loses it, however long the host has run; it
 // stops at HOST_TIME_LIMIT_MS, which a double still holds exactly in ticks.
 #include "host_internal.hpp"
+#include "host_bridge.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -269,10 +270,11 @@ long host_queue_length(void) {
     return queue_length;
 }
 
-int host_advance(double ms) {
-    if (!(ms >= 0) || ms > double(TIME_LIMIT_TICKS - now_ticks) / HOST_TICKS_PER_MS)
-        return -1;
-    int64_t target = std::min(now_ticks + delay_ticks(ms), TIME_LIMIT_TICKS);
+namespace {
+
+// Fires the clocks due up to target (in ticks) in time order, draining the
+// queue after each, then sets the time to target (when it is later).
+void advance_until(int64_t target) {
     auto &clocks = set_clocks();
     for (;;) {
         host_clock *due = nullptr;
@@ -296,5 +298,35 @@ int host_advance(double ms) {
     }
     if (target > now_ticks)
         now_ticks = target;
+}
+
+} // namespace
+
+int host_advance(double ms) {
+    if (!(ms >= 0) || ms > double(TIME_LIMIT_TICKS - now_ticks) / HOST_TICKS_PER_MS)
+        return -1;
+    advance_until(std::min(now_ticks + delay_ticks(ms), TIME_LIMIT_TICKS));
     return 0;
 }
+
+namespace host {
+
+bool next_clock_due(double *when) {
+    const host_clock *next = nullptr;
+    for (const host_clock *c : set_clocks())
+        if (!next || c->when < next->when)
+            next = c;
+    if (next && when)
+        *when = double(next->when) / HOST_TICKS_PER_MS;
+    return next != nullptr;
+}
+
+void advance_to(double t) {
+    // To the nearest tick, no further than time goes.
+    double ticks = std::round(t * HOST_TICKS_PER_MS);
+    if (!(ticks > double(now_ticks)))
+        return;
+    advance_until(ticks < double(TIME_LIMIT_TICKS) ? int64_t(ticks) : TIME_LIMIT_TICKS);
+}
+
+} // namespace host

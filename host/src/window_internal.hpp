@@ -12,12 +12,12 @@
 #include <vector>
 
 // A drawing context: the cairo context of the view being painted.
-struct host_graphics {
+struct t_jgraphics {
     cairo_t *cr;
 };
 
 // An image surface.
-struct host_surface {
+struct t_jsurface {
     cairo_surface_t *surface;
 };
 

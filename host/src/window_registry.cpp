@@ -46,6 +46,9 @@ void window_opened(Patcher *p) {
 void window_raised(Patcher *p) {
     take_out(p);
     open_list().insert(open_list().begin(), p);
+    if (window_sink) {
+        window_sink->raised(window_info(p));
+    }
 }
 
 void window_closed(Patcher *p) {

@@ -63,7 +63,7 @@ bool render_window_png(t_object *patcher, const std::string &path, std::string *
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 
-    host_graphics g{cr};
+    t_jgraphics g{cr};
     PatcherView *view = st->view;
     t_symbol *paint = gensym("paint");
     // A box's paint may do anything, freeing the window among it: stop then.

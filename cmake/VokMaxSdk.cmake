@@ -1,0 +1,77 @@
+# The externals as real Max externals, built against a Max SDK checkout
+# (VOK_MAX_SDK, the folder holding c74support/ and script/) through the SDK's
+# own scripts, script/max-pretarget.cmake and script/max-posttarget.cmake,
+# which every external's folder runs around its target: the folder's name is
+# the external's. The stand-in, its tests and the runner are not built.
+#   Windows (here: cross-compiled with mingw-w64, make max-windows):
+#     externals/NAME.mxe64, the artwork as its resource "vok_splash"
+#   macOS (on a Mac, with a full SDK checkout):
+#     externals/NAME.mxo, universal (arm64 and x86_64) unless
+#     CMAKE_OSX_ARCHITECTURES says otherwise, the artwork in
+#     Contents/Resources
+if(NOT EXISTS ${VOK_MAX_SDK}/script/max-pretarget.cmake
+   OR NOT EXISTS ${VOK_MAX_SDK}/c74support/max-includes/ext.h)
+    message(FATAL_ERROR "VOK_MAX_SDK=${VOK_MAX_SDK} is not a Max SDK checkout "
+                        "(no script/max-pretarget.cmake or c74support/max-includes/ext.h)")
+endif()
+
+set(C74_SUPPORT_DIR ${VOK_MAX_SDK}/c74support)
+set(C74_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/externals)
+if(APPLE AND NOT CMAKE_OSX_ARCHITECTURES)
+    set(CMAKE_OSX_ARCHITECTURES "arm64;x86_64")
+endif()
+if(WIN32)
+    enable_language(RC)
+endif()
+
+# What the SDK's Info.plist template reads.
+set(AUTHOR_DOMAIN "org.vok-descriptors")
+set(PACKAGE_VERSION ${PROJECT_VERSION})
+set(COPYRIGHT_STRING "the vok.descriptors authors")
+set(EXCLUDE_FROM_COLLECTIVES "no")
+
+# The splash artwork every external carries.
+set(VOK_SPLASH_ARTWORK ${VOK_SOURCE_DIR}/resources/vok_splash.png)
+
+# vok_max_external(NAME [WITH_FRAME] SOURCES... [LIBS...]): called by
+# vok_add_bundle in the folder named NAME. -Werror holds for the project's
+# own code; the SDK's headers are system headers.
+macro(vok_max_external name)
+    cmake_parse_arguments(VOK_EXT "WITH_FRAME;NO_INSTALL" "RESOURCES_DIR" "SOURCES;LIBS" ${ARGN})
+    include(${VOK_MAX_SDK}/script/max-pretarget.cmake)
+    if(NOT PROJECT_NAME STREQUAL "${name}")
+        message(FATAL_ERROR "the external ${name} must stand in a folder named ${name}")
+    endif()
+    set(VOK_EXT_ALL_SOURCES ${VOK_EXT_SOURCES})
+    if(VOK_EXT_WITH_FRAME)
+        list(APPEND VOK_EXT_ALL_SOURCES ${VOK_FRAME_SOURCES} ${VOK_FRAME_PER_BUNDLE_SOURCES})
+        if(WIN32)
+            configure_file(${VOK_FRAME_DIR}/vok_splash.rc.in
+                           ${CMAKE_CURRENT_BINARY_DIR}/vok_splash.rc @ONLY)
+            list(APPEND VOK_EXT_ALL_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/vok_splash.rc)
+        elseif(APPLE)
+            set_source_files_properties(${VOK_SPLASH_ARTWORK} PROPERTIES
+                                        MACOSX_PACKAGE_LOCATION Resources)
+            list(APPEND VOK_EXT_ALL_SOURCES ${VOK_SPLASH_ARTWORK})
+        endif()
+    endif()
+    add_library(${PROJECT_NAME} MODULE ${VOK_EXT_ALL_SOURCES})
+    target_include_directories(${PROJECT_NAME} SYSTEM PRIVATE ${C74_INCLUDES})
+    target_include_directories(${PROJECT_NAME} PRIVATE ${VOK_FRAME_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${PROJECT_NAME} PRIVATE ${VOK_EXT_LIBS})
+    target_compile_options(${PROJECT_NAME} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra -Werror>)
+    set_target_properties(${PROJECT_NAME} PROPERTIES
+        C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    if(WIN32)
+        # the C and C++ runtimes of the compiler inside the DLL: Max brings none
+        target_link_options(${PROJECT_NAME} PRIVATE -static-libgcc -static-libstdc++)
+    endif()
+    set(BUNDLE_IDENTIFIER ${name})
+    include(${VOK_MAX_SDK}/script/max-posttarget.cmake)
+    set(VOK_BUNDLE_TARGET ${PROJECT_NAME})
+endmacro()
+
+include(cmake/VokBundle.cmake)
+add_subdirectory(externals/frame)
+add_subdirectory(externals/vok.dist)
+add_subdirectory(externals/vok.fund)
