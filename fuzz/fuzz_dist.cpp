@@ -298,7 +298,7 @@ struct Harness {
         }
         long base = probe.live_blocks();
         trail.clear();
-        trail.add("new vok.dist " + reliability::atoms_text(args));
+        trail.add("new vok.dist " + reliability::atoms_text(args, 12));
         probe.clear();
         box = probe.make("vok.dist", args);
         trail.check(box != nullptr, "no box made");

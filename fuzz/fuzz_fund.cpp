@@ -122,7 +122,7 @@ struct Harness {
         }
         long base = probe.live_blocks();
         trail.clear();
-        trail.add("new vok.fund " + reliability::atoms_text(args));
+        trail.add("new vok.fund " + reliability::atoms_text(args, 12));
         probe.clear();
         box = probe.make("vok.fund", args);
         trail.check(box != nullptr, "no box made");

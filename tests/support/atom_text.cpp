@@ -57,7 +57,10 @@ std::string atoms_text(long argc, const t_atom *argv, long max_atoms) {
             s += "...(" + std::to_string(argc) + " atoms)";
             break;
         }
-        s += atom_text(argv[i]);
+        std::string text = atom_text(argv[i]);
+        if (max_atoms > 0 && text.size() > 40)
+            text = text.substr(0, 40) + "...(" + std::to_string(text.size()) + " bytes)";
+        s += text;
     }
     return s;
 }

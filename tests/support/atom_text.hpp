@@ -13,8 +13,9 @@
 namespace support {
 
 std::string atom_text(const t_atom &a);
-// The atoms separated by spaces; with max_atoms > 0 and more atoms than
-// that, only the first max_atoms and then "...(N atoms)".
+// The atoms separated by spaces. With max_atoms > 0, a short view for
+// reports: no more than max_atoms of them, then "...(N atoms)", and a symbol
+// longer than 40 bytes by its start and its length.
 std::string atoms_text(long argc, const t_atom *argv, long max_atoms = 0);
 inline std::string atoms_text(const std::vector<t_atom> &atoms, long max_atoms = 0) {
     return atoms_text(long(atoms.size()), atoms.data(), max_atoms);
