@@ -1,12 +1,14 @@
 // vok_bench: the benchmarks, run as Google Benchmark runs them. With the
 // single argument --vok_write_data it writes the corpora for the peer into
-// the build's bench-data folder instead, and prints that folder. With
+// the build's bench-data folder instead, and prints that folder; with
+// --vok_units it prints which vector units the measures run on. With
 // --vok_fail_on_error the exit status is 1 when any benchmark reported an
 // error (a refusal, or a result that differs from the limit's): the smoke
 // test runs it so.
 #include "bench_suite.hpp"
 #include "corpus_data.hpp"
 #include "host_rig.hpp"
+#include "limit_kernels.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +70,10 @@ int main(int argc, char **argv) {
             return 1;
         }
         std::printf("%s\n", VOK_BENCH_DATA_DIR);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--vok_units") == 0) {
+        std::printf("%s\n", vok_bench::limit_is_wide() ? "wide (AVX2 and FMA)" : "portable");
         return 0;
     }
     bool fail_on_error = false;

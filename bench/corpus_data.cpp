@@ -32,17 +32,23 @@ std::unique_ptr<CorpusData> make_corpus(long n, int d) {
     c->d = d;
     Generator g{0x766f6b00u ^ (static_cast<uint64_t>(n) << 8) ^ static_cast<uint64_t>(d)};
     c->rows.resize(static_cast<size_t>(n) * d);
+    c->rows_float.resize(c->rows.size());
+    c->row_logs.resize(c->rows.size());
     c->row_sum.resize(n);
+    c->row_mean.resize(n);
     c->row_norm.resize(n);
     for (long r = 0; r < n; ++r) {
         double sum = 0.0, sum_sq = 0.0;
         for (int i = 0; i < d; ++i) {
             const double v = g.value();
             c->rows[static_cast<size_t>(r) * d + i] = v;
+            c->rows_float[static_cast<size_t>(r) * d + i] = static_cast<float>(v);
+            c->row_logs[static_cast<size_t>(r) * d + i] = std::log10(std::fabs(v));
             sum += v;
             sum_sq += v * v;
         }
         c->row_sum[r] = sum;
+        c->row_mean[r] = sum / d;
         c->row_norm[r] = std::sqrt(sum_sq);
     }
     c->query.resize(d);

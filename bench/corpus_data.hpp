@@ -2,7 +2,9 @@
 // query, drawn from a fixed seed so that the externals, the limit kernels and
 // the peer all see the same numbers. Values lie in [0.05, 1) and are rounded
 // to single precision, the precision of the host's float atoms, so that the
-// store holds exactly what the limit arrays hold.
+// store holds exactly what the limit arrays hold: as floats (what the store
+// keeps) and as doubles (for the plain loop and the peer), with log10 of
+// every value (what the store keeps for kullback-liebler).
 #ifndef VOK_BENCH_CORPUS_DATA_HPP
 #define VOK_BENCH_CORPUS_DATA_HPP
 
@@ -17,11 +19,23 @@ struct CorpusData {
     long n = 0;
     int d = 0;
     std::vector<double> rows;
+    std::vector<float> rows_float;
+    std::vector<double> row_logs;
     std::vector<double> row_sum;
+    std::vector<double> row_mean;
     std::vector<double> row_norm;
     std::vector<double> query;
 
-    Corpus view() const { return Corpus{rows.data(), row_sum.data(), row_norm.data(), n, d}; }
+    Corpus view() const {
+        return Corpus{rows.data(),
+                      rows_float.data(),
+                      row_logs.data(),
+                      row_sum.data(),
+                      row_mean.data(),
+                      row_norm.data(),
+                      n,
+                      d};
+    }
 };
 
 // The data of one size, made once and kept for the run.

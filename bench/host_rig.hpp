@@ -48,7 +48,8 @@ t_object *new_box_from_text(const std::string &classname, const std::string &arg
 void deliver_text(t_object *box, const std::string &text);
 
 // The first console error since the last call, with the number of further
-// ones; empty when there were none.
+// ones; empty when there were none. vok.dist's note that its store has grown
+// past what one message lists is not counted.
 std::string take_console_errors();
 
 // Live bytes and blocks of the host's memory now.

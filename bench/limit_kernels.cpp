@@ -2,7 +2,10 @@
 // the benchmark loop that calls it: each call does the whole pass.
 #include "limit_kernels.hpp"
 
+#include "measure_pass.h"
+
 #include <cmath>
+#include <vector>
 
 namespace vok_bench {
 
@@ -10,8 +13,10 @@ namespace {
 
 long closest_smallest(const double *v, long n) {
     long best = 0;
+    double m = v[0];
     for (long r = 1; r < n; ++r) {
-        if (v[r] < v[best]) {
+        if (v[r] < m) {
+            m = v[r];
             best = r;
         }
     }
@@ -20,17 +25,129 @@ long closest_smallest(const double *v, long n) {
 
 long closest_largest(const double *v, long n) {
     long best = 0;
+    double m = v[0];
     for (long r = 1; r < n; ++r) {
-        if (v[r] > v[best]) {
+        if (v[r] > m) {
+            m = v[r];
             best = r;
         }
     }
     return best;
 }
 
+// A plain sum over every row, four rows at a time, as the object's pass.
+template <typename Term, typename RowOf>
+void flat_sums(const Corpus &c, const Term &t, RowOf row_of, double *out) {
+    const long n = c.n;
+    const int d = c.d;
+    const float *rows = c.rows_float;
+    long r = 0;
+    for (; r + 4 <= n; r += 4) {
+        const float *p[4] = {rows + r * d, rows + (r + 1) * d, rows + (r + 2) * d,
+                             rows + (r + 3) * d};
+        const double params[4] = {row_of(r), row_of(r + 1), row_of(r + 2), row_of(r + 3)};
+        dist::row_sums4(p, d, t, params, out + r);
+    }
+    for (; r < n; ++r) {
+        out[r] = dist::row_sum(rows + r * d, d, t, row_of(r));
+    }
+}
+
+// The limit's rows: vok.dist's measures over one contiguous array.
+void limit_rows(int mode, const Corpus &c, const dist::Query &q, double *out) {
+    const long n = c.n;
+    const int d = c.d;
+    const float *row = c.rows_float;
+    const double *logs = c.row_logs;
+    auto none = [](long) { return 0.0; };
+    switch (mode) {
+    case 1:
+        for (long r = 0; r < n; ++r, row += d) {
+            out[r] = dist::minkowsky(row, q, d);
+        }
+        break;
+    case 2:
+        flat_sums(c, dist::Product{q.values}, none, out);
+        for (long r = 0; r < n; ++r) {
+            out[r] = dist::cosine_of(out[r], q, c.row_norm[r]);
+        }
+        break;
+    case 3:
+        flat_sums(
+            c, dist::CentredProduct{q.centred}, [&c](long r) { return c.row_mean[r]; }, out);
+        for (long r = 0; r < n; ++r) {
+            out[r] /= q.records;
+        }
+        break;
+    case 4:
+        for (long r = 0; r < n; ++r, row += d, logs += d) {
+            out[r] = dist::kullback_liebler(row, logs, q, d);
+        }
+        break;
+    default:
+        flat_sums(c, dist::SquaredDifference{q.values}, none, out);
+        for (long r = 0; r < n; ++r) {
+            out[r] = std::sqrt(out[r]);
+        }
+        break;
+    }
+}
+
+VOK_DIST_FLATTEN void limit_rows_portable(int mode, const Corpus &c, const dist::Query &q,
+                                          double *out) {
+    limit_rows(mode, c, q, out);
+}
+
+#if VOK_DIST_WIDE_UNITS
+VOK_DIST_TARGET_WIDE void limit_rows_wide(int mode, const Corpus &c, const dist::Query &q,
+                                          double *out) {
+    limit_rows(mode, c, q, out);
+}
+#endif
+
+using LimitRows = void (*)(int, const Corpus &, const dist::Query &, double *);
+
+LimitRows limit_rows_for() {
+#if VOK_DIST_WIDE_UNITS
+    if (dist::wide_units_present()) {
+        return limit_rows_wide;
+    }
+#endif
+    return limit_rows_portable;
+}
+
 } // namespace
 
-long limit_euclidian(const Corpus &c, const double *q, double *out) {
+bool limit_is_wide() {
+    return dist::wide_units_present();
+}
+
+// The query's statistics and what the measures derive from it, once per
+// call as the object does once per input.
+long limit_for_mode(int mode, const Corpus &c, const double *values, int order, double *out) {
+    static const LimitRows rows = limit_rows_for();
+    static std::vector<double> work;
+    work.resize(3 * static_cast<size_t>(c.d));
+    dist::Query q;
+    q.values = values;
+    q.count = c.d;
+    double sq = 0.0;
+    for (int i = 0; i < c.d; ++i) {
+        q.sum += values[i];
+        sq += values[i] * values[i];
+    }
+    q.norm = std::sqrt(sq);
+    q.order = order;
+    q.order_inv = 1.0 / order;
+    q.records = static_cast<double>(c.n);
+    dist::query_prepare(q, mode, work.data());
+    rows(mode, c, q, out);
+    return mode == 2 || mode == 3 ? closest_largest(out, c.n) : closest_smallest(out, c.n);
+}
+
+namespace {
+
+long plain_euclidian(const Corpus &c, const double *q, double *out) {
     const double *row = c.rows;
     for (long r = 0; r < c.n; ++r, row += c.d) {
         double s = 0.0;
@@ -43,7 +160,7 @@ long limit_euclidian(const Corpus &c, const double *q, double *out) {
     return closest_smallest(out, c.n);
 }
 
-long limit_minkowsky(const Corpus &c, const double *q, int order, double *out) {
+long plain_minkowsky(const Corpus &c, const double *q, int order, double *out) {
     const double p = order;
     const double p_inv = 1.0 / order;
     const bool even = order % 2 == 0;
@@ -59,7 +176,7 @@ long limit_minkowsky(const Corpus &c, const double *q, int order, double *out) {
     return closest_smallest(out, c.n);
 }
 
-long limit_cosine(const Corpus &c, const double *q, double *out) {
+long plain_cosine(const Corpus &c, const double *q, double *out) {
     double q_sq = 0.0;
     for (int i = 0; i < c.d; ++i) {
         q_sq += q[i] * q[i];
@@ -76,7 +193,7 @@ long limit_cosine(const Corpus &c, const double *q, double *out) {
     return closest_largest(out, c.n);
 }
 
-long limit_covariance(const Corpus &c, const double *q, double *out) {
+long plain_covariance(const Corpus &c, const double *q, double *out) {
     double q_sum = 0.0;
     for (int i = 0; i < c.d; ++i) {
         q_sum += q[i];
@@ -95,7 +212,7 @@ long limit_covariance(const Corpus &c, const double *q, double *out) {
     return closest_largest(out, c.n);
 }
 
-long limit_kullback_liebler(const Corpus &c, const double *q, double *out) {
+long plain_kullback_liebler(const Corpus &c, const double *q, double *out) {
     const double n = static_cast<double>(c.n);
     const double *row = c.rows;
     for (long r = 0; r < c.n; ++r, row += c.d) {
@@ -115,18 +232,20 @@ long limit_kullback_liebler(const Corpus &c, const double *q, double *out) {
     return closest_smallest(out, c.n);
 }
 
-long limit_for_mode(int mode, const Corpus &c, const double *q, int order, double *out) {
+} // namespace
+
+long plain_for_mode(int mode, const Corpus &c, const double *q, int order, double *out) {
     switch (mode) {
     case 1:
-        return limit_minkowsky(c, q, order, out);
+        return plain_minkowsky(c, q, order, out);
     case 2:
-        return limit_cosine(c, q, out);
+        return plain_cosine(c, q, out);
     case 3:
-        return limit_covariance(c, q, out);
+        return plain_covariance(c, q, out);
     case 4:
-        return limit_kullback_liebler(c, q, out);
+        return plain_kullback_liebler(c, q, out);
     default:
-        return limit_euclidian(c, q, out);
+        return plain_euclidian(c, q, out);
     }
 }
 

@@ -1,7 +1,13 @@
 #!/usr/bin/env python3
-"""The peer: scipy.spatial.distance.cdist for one query against the corpora
-that vok_bench wrote (rows_N_D.f64, query_N_D.f64, listed in manifest.json),
-for euclidean, cosine and minkowski with p = 3.
+"""The peer: what a Python user would pick for one query against the corpora
+that vok_bench wrote (rows_N_D.f64, query_N_D.f64, listed in manifest.json):
+scipy.spatial.distance.cdist for euclidean, cosine and minkowski with p = 3,
+and the numpy expressions of covariance and of the symmetric
+Kullback-Leibler divergence, as vok.dist defines them (the row means kept
+with the rows, as vok.dist keeps each record's sum):
+
+  covariance        (rows - row_means[:, None]) @ (q - q.mean()) / N
+  kullback-leibler  ((q - rows) * np.log10(q / rows)).sum(axis=1) / N
 
 Prints one JSON object per line: {"metric", "n", "d", "seconds": [...]},
 each entry of "seconds" the mean time of one call over one repetition.
@@ -15,11 +21,7 @@ import timeit
 import numpy as np
 from scipy.spatial.distance import cdist
 
-METRICS = {
-    "euclidean": {},
-    "cosine": {},
-    "minkowski": {"p": 3},
-}
+METRICS = ["euclidean", "cosine", "minkowski", "covariance", "kullback-leibler"]
 
 
 def load(folder, n, d):
@@ -29,6 +31,19 @@ def load(folder, n, d):
     if rows.size != n * d or query.size != d:
         raise ValueError(f"corpus {tag} has {rows.size} values and a query of {query.size}")
     return np.ascontiguousarray(rows.reshape(n, d)), np.ascontiguousarray(query.reshape(1, d))
+
+
+def call_for(metric, rows, query):
+    n = rows.shape[0]
+    if metric == "covariance":
+        means = rows.mean(axis=1)
+        q = query[0]
+        return lambda: (rows - means[:, None]) @ (q - q.mean()) / n
+    if metric == "kullback-leibler":
+        q = query[0]
+        return lambda: ((q - rows) * np.log10(q / rows)).sum(axis=1) / n
+    kw = {"p": 3} if metric == "minkowski" else {}
+    return lambda: cdist(query, rows, metric, **kw)
 
 
 def time_calls(call, min_time, reps):
@@ -56,12 +71,13 @@ def main():
         sizes = json.load(f)["sizes"]
     for n, d in sizes:
         rows, query = load(args.folder, n, d)
-        for metric, kw in METRICS.items():
+        for metric in METRICS:
+            call = call_for(metric, rows, query)
             # The peer's answer must be the measure itself, not a fast wrong one.
-            out = cdist(query, rows, metric, **kw)
-            if out.shape != (1, n) or not np.all(np.isfinite(out)):
+            out = np.asarray(call()).reshape(-1)
+            if out.shape != (n,) or not np.all(np.isfinite(out)):
                 sys.exit(f"peer_scipy: {metric} on {n}x{d} gave no usable result")
-            secs = time_calls(lambda: cdist(query, rows, metric, **kw), args.min_time, args.reps)
+            secs = time_calls(call, args.min_time, args.reps)
             print(json.dumps({"metric": metric, "n": n, "d": d, "seconds": secs}), flush=True)
 
 

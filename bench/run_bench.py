@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
-"""Runs vok_bench and the scipy peer, and prints the table of ratios with
-their targets and whether they hold.
+"""Runs vok_bench and the peer, and prints every target with its verdict.
 
   run_bench.py BUILD [--rounds R] [--reps K] [--min-time S] [--cpu C]
 
 1. vok_bench once, every benchmark with K repetitions, the repetitions of all
-   benchmarks interleaved at random so that each message path and its limit
-   are measured side by side over the same stretch of time;
-2. R rounds of: our message path (vok_bench, euclidian, cosine, minkowsky),
-   then peer_scipy.py on the same corpora;
+   benchmarks interleaved at random so that each message path, its limit and
+   the plain loop are measured side by side over the same stretch of time;
+2. R rounds of: our message path (vok_bench, every mode), then the peer
+   (peer_scipy.py: scipy's cdist and numpy) on the same corpora, on the same
+   CPU; the peer runs with OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE removed from
+   its environment, so that its BLAS picks its kernels for this CPU;
 3. the tables, also written to BUILD/bench-report.md.
 
 Every figure is a median over repetitions; every target is a ratio or a bound
-from the issue. Times are wall-clock.
+measured in the same run. Times are wall-clock.
 """
 import argparse
 import json
@@ -24,7 +25,14 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 MODES = ["euclidian", "minkowsky", "cosine", "covariance", "kullback-liebler"]
-PEER = {"euclidean": "euclidian", "cosine": "cosine", "minkowski": "minkowsky"}
+# The peer's name for each measure, and ours.
+PEER = {"euclidean": "euclidian", "minkowski": "minkowsky", "cosine": "cosine",
+        "covariance": "covariance", "kullback-leibler": "kullback-liebler"}
+PEER_LABEL = {"euclidean": "euclidean (cdist)", "minkowski": "minkowski p=3 (cdist)",
+              "cosine": "cosine (cdist)", "covariance": "covariance (numpy)",
+              "kullback-leibler": "kullback-leibler (numpy)"}
+COUNTERS = ("values_out", "heap_store", "heap_with_atoms", "heap_with_logs", "counted_store",
+            "blocks", "bytes_left_after_free")
 
 
 def run(cmd, **kw):
@@ -48,8 +56,7 @@ def bench_runs(path):
             r["error"] = b.get("error_message", "error")
             continue
         r["seconds"].append(b["real_time"] * UNIT[b["time_unit"]])
-        for k in ("overhead_bytes_per_record", "blocks_per_record", "bytes_left_after_free",
-                  "values_out"):
+        for k in COUNTERS:
             if k in b:
                 r["counters"][k] = b[k]
     return runs
@@ -86,55 +93,112 @@ class Table:
         return "\n".join(self.lines + [""] + [f"{n}  " for n in notes] + ([""] if notes else []))
 
 
+def limit_target(d):
+    return 1.6 if d <= 8 else 1.3
+
+
 def matching_tables(runs, counts, dims):
+    ncols = [f"N={n:,}" for n in counts]
     t = Table("1. vok.dist matching: message path / limit (median time ratio)",
-              ["mode", "d"] + [f"N={n:,}" for n in counts] + ["target", "verdict"])
+              ["mode", "d"] + ncols + ["target", "verdict"])
+    plain = Table("1. vok.dist matching: message path / plain loop (the same arithmetic as "
+                  "defined; second reference, no target)", ["mode", "d"] + ncols)
     flat = Table("1. vok.dist matching: message path cost per stored value, max / min over N",
                  ["mode", "d", "ratio", "target", "verdict"])
-    times = Table("Median times per input, µs (message path / limit)",
-                  ["mode", "d"] + [f"N={n:,}" for n in counts])
+    times = Table("Median times per input, µs (message path / limit / plain loop)",
+                  ["mode", "d"] + ncols)
     notes = []
     for mode in MODES:
         for d in dims:
-            ratios, cells, tcells, per_value = [], [], [], []
+            cells, pcells, tcells, per_value, ok = [], [], [], [], True
             for n in counts:
                 p, perr = median(runs, f"dist_path/{mode}/{n}/{d}")
                 l, lerr = median(runs, f"dist_limit/{mode}/{n}/{d}")
-                if p is None or l is None:
+                q, qerr = median(runs, f"dist_plain/{mode}/{n}/{d}")
+                if p is None or l is None or q is None:
                     cells.append("error")
+                    pcells.append("error")
                     tcells.append("error")
-                    notes.append(f"{mode} N={n} d={d}: {perr or lerr}")
-                    ratios.append(None)
+                    notes.append(f"{mode} N={n} d={d}: {perr or lerr or qerr}")
+                    ok = False
                     continue
-                ratios.append(p / l)
+                ok = ok and p / l <= limit_target(d)
                 per_value.append(p / n)
                 cells.append(fmt(p / l))
-                tcells.append(f"{p * 1e6:.1f} / {l * 1e6:.1f}")
-            ok = all(r is not None and r <= 2.0 for r in ratios)
-            t.row([mode, d] + cells + ["≤ 2.0", verdict(ok)])
+                pcells.append(fmt(p / q))
+                tcells.append(f"{p * 1e6:.1f} / {l * 1e6:.1f} / {q * 1e6:.1f}")
+            t.row([mode, d] + cells + [f"≤ {limit_target(d)}", verdict(ok)])
+            plain.row([mode, d] + pcells)
             times.row([mode, d] + tcells)
             if len(per_value) == len(counts):
                 f = max(per_value) / min(per_value)
                 flat.row([mode, d, fmt(f), "≤ 1.3", verdict(f <= 1.3)])
             else:
                 flat.row([mode, d, "-", "≤ 1.3", verdict(False)])
-    p, perr = median(runs, "dist_path/euclidian/10000/32")
-    l, lerr = median(runs, "dist_limit/euclidian/10000/32")
-    key = "-" if p is None or l is None else fmt(p / l)
-    t.row(["euclidian", "32", "", key, "", "≤ 1.5 at N=10,000", verdict(key != "-" and p / l <= 1.5)])
-    return t.text(notes), flat.text(), times.text()
+    return t.text(notes), plain.text(), flat.text(), times.text()
+
+
+def store_table(runs):
+    t = Table("2. vok.dist storing 100,000 lists of 32 under new keys, quiet on, then replacing "
+              "each by key: message path / a plain vector and hash map",
+              ["phase", "message path (ms)", "plain (ms)", "ratio", "target", "verdict"])
+    notes = []
+    for phase, what in (("new", "under new keys"), ("replace", "replacing each by key")):
+        p, perr = median(runs, f"dist_store_{phase}/100000/32")
+        q, qerr = median(runs, f"plain_store_{phase}/100000/32")
+        if p is None or q is None:
+            t.row([what, fmt(p and p * 1e3), fmt(q and q * 1e3), "-", "≤ 2.0", verdict(False)])
+            notes.append(f"2 {phase}: {perr or qerr}")
+            continue
+        t.row([what, fmt(p * 1e3, 1), fmt(q * 1e3, 1), fmt(p / q), "≤ 2.0",
+               verdict(p / q <= 2.0)])
+    files = Table("2. vok.dist's store file: 100,000 lists of 32 written and read back, beside "
+                  "storing them by messages", ["measure", "value", "target", "verdict"])
+    for name, what in (("dist_store_messages/100000/32",
+                        "store 100,000 lists of 32 by messages, new keys (s)"),
+                       ("dist_store_write/100000/32", "write them to a file (s)"),
+                       ("dist_store_read/100000/32", "read the file into a new box (s)")):
+        v, err = median(runs, name)
+        target = "-" if "messages" in name else "≤ 1 s"
+        files.row([what, fmt(v, 3) if v is not None else "error", target,
+                   "-" if target == "-" else verdict(v is not None and v <= 1.0)])
+        if err:
+            notes.append(f"2 {name}: {err}")
+    loud = Table("2. vok.dist filling a store with quiet off (every new record sends all keys: "
+                 "quadratic by definition; no target)",
+                 ["records", "time (ms)", "µs per record"])
+    for n in (1000, 4000, 16000):
+        p, err = median(runs, f"dist_fill_loud/{n}/32")
+        loud.row([f"{n:,}", fmt(p and p * 1e3, 1), fmt(p and p / n * 1e6, 2)])
+        if err:
+            notes.append(f"2 quiet off {n}: {err}")
+    return t.text(notes) + "\n" + files.text() + "\n" + loud.text()
+
+
+def memory_table(runs):
+    t = Table("2. vok.dist heap bytes per record at d = 32 (mallinfo2: the C library's block "
+              "headers and rounding included; values included)",
+              ["records", "store", "target", "verdict", "+ output atoms", "+ kullback-liebler "
+               "logarithms", "host counter (store)"])
+    notes = []
+    for n in (10000, 100000):
+        m = runs.get(f"dist_memory/{n}/32")
+        if not m or m["error"] or not m["counters"]:
+            t.row([f"{n:,}", "error", "≤ 192", verdict(False), "-", "-", "-"])
+            notes.append(f"memory {n}: {m['error'] if m else 'not measured'}")
+            continue
+        c = m["counters"]
+        t.row([f"{n:,}", fmt(c["heap_store"], 1), "≤ 192", verdict(c["heap_store"] <= 192),
+               fmt(c["heap_with_atoms"], 1), fmt(c["heap_with_logs"], 1),
+               fmt(c["counted_store"], 1)])
+        notes.append(f"{n:,} records: {c['blocks']:.4f} host blocks per record; "
+                     f"{c['bytes_left_after_free']:.0f} bytes still live after freeing the box")
+    return t.text(notes)
 
 
 def checks_table(runs):
-    t = Table("2-4. Storing, vok.fund and the host", ["item", "measure", "value", "target", "verdict"])
+    t = Table("3-4. vok.fund and the host", ["item", "measure", "value", "target", "verdict"])
     notes = []
-
-    s, err = median(runs, "dist_store/100000/32")
-    t.row(["2", "store 100,000 lists of 32 under new keys, then replace each by key (s)",
-           fmt(s, 3) if s is not None else "error", "≤ 1 s", verdict(s is not None and s <= 1.0)])
-    if err:
-        notes.append(f"2: {err}")
-
     path, perr = median(runs, "fund_path/63")
     alone, aerr = median(runs, "fund_alone/63")
     if path is not None and alone is not None:
@@ -150,7 +214,6 @@ def checks_table(runs):
     else:
         t.row(["3", "vok.fund lists of 63 pairs per second, one core", "-", "≥ 100,000",
                verdict(False)])
-
     for name, what in (("host_gimme/3", "3-atom message to an A_GIMME method (ns)"),
                        ("host_hop/3", "outlet → inlet hop, 3 atoms (ns)")):
         v, err = median(runs, name)
@@ -158,27 +221,18 @@ def checks_table(runs):
                verdict(v is not None and v <= 100e-9)])
         if err:
             notes.append(f"4 {name}: {err}")
-
-    m = runs.get("dist_memory/10000/32")
-    if m and not m["error"] and m["counters"]:
-        c = m["counters"]
-        t.row(["4", "store overhead per record beyond its values (bytes, 10,000 × 32)",
-               fmt(c["overhead_bytes_per_record"], 1), "≤ 64",
-               verdict(c["overhead_bytes_per_record"] <= 64)])
-        notes.append(f"4 memory: {c['blocks_per_record']:.2f} blocks per record; "
-                     f"{c['bytes_left_after_free']:.0f} bytes still live after freeing the box")
-    else:
-        t.row(["4", "store overhead per record beyond its values (bytes)", "error", "≤ 64",
-               verdict(False)])
-        notes.append(f"4 memory: {m['error'] if m else 'not measured'}")
     return t.text(notes)
 
 
-def peer_table(runs, ours, peer, counts, dims):
-    t = Table("5. Peer: message path / scipy cdist, median over alternating rounds",
-              ["metric", "d"] + [f"N={n:,}" for n in counts] + ["target", "verdict"])
-    times = Table("Median times per query, µs (message path / scipy)",
-                  ["metric", "d"] + [f"N={n:,}" for n in counts])
+def peer_target(d):
+    return 0.6 if d >= 32 else 1.0
+
+
+def peer_table(ours, peer, counts, dims):
+    ncols = [f"N={n:,}" for n in counts]
+    t = Table("5. Peer: message path / scipy cdist or numpy, median over alternating rounds",
+              ["metric", "d"] + ncols + ["target", "verdict"])
+    times = Table("Median times per query, µs (message path / peer)", ["metric", "d"] + ncols)
     for metric, mode in PEER.items():
         for d in dims:
             cells, tcells, ok = [], [], True
@@ -193,18 +247,24 @@ def peer_table(runs, ours, peer, counts, dims):
                 tcells.append(f"{statistics.median(o) * 1e6:.1f} / {statistics.median(s) * 1e6:.1f}")
                 r = statistics.median(o) / statistics.median(s)
                 cells.append(fmt(r))
-                ok = ok and r <= 1.0
-            label = metric + (" p=3" if metric == "minkowski" else "")
-            t.row([label, d] + cells + ["≤ 1.0", verdict(ok)])
-            times.row([label, d] + tcells)
+                ok = ok and r <= peer_target(d)
+            t.row([PEER_LABEL[metric], d] + cells + [f"≤ {peer_target(d)}", verdict(ok)])
+            times.row([PEER_LABEL[metric], d] + tcells)
     return t.text(), times.text()
+
+
+def peer_env():
+    env = dict(os.environ)
+    env.pop("OPENBLAS_CORETYPE", None)
+    env.pop("OPENBLAS_L2_SIZE", None)
+    return env
 
 
 def peer_rounds(args, exe, data, build):
     """Our message path and the peer, alternately, on the same corpora:
     {(mode or metric, n, d): [per-repetition seconds]} for each side."""
     ours, peer = {}, {}
-    peer_filter = "^dist_path/(" + "|".join(PEER.values()) + ")/"
+    peer_filter = "^dist_path/"
     for k in range(args.rounds):
         out = os.path.join(build, f"bench-peer-ours-{k}.json")
         run([exe, f"--benchmark_filter={peer_filter}", "--benchmark_repetitions=3",
@@ -215,11 +275,16 @@ def peer_rounds(args, exe, data, build):
             _, mode, n, d = name.split("/")
             ours.setdefault((mode, int(n), int(d)), []).extend(r["seconds"])
         res = run([args.python, os.path.join(HERE, "peer_scipy.py"), data, "--reps=3",
-                   f"--min-time={args.min_time}"], capture_output=True, text=True)
+                   f"--min-time={args.min_time}"], capture_output=True, text=True, env=peer_env())
         for line in res.stdout.splitlines():
             p = json.loads(line)
             peer.setdefault((p["metric"], p["n"], p["d"]), []).extend(p["seconds"])
     return ours, peer
+
+
+def machine_note(exe):
+    wide = subprocess.run([exe, "--vok_units"], capture_output=True, text=True).stdout.strip()
+    return f"vok.dist's measures ran on the {wide or 'unknown'} path of this processor."
 
 
 def main():
@@ -228,14 +293,16 @@ def main():
     ap.add_argument("--rounds", type=int, default=5, help="alternating rounds with the peer")
     ap.add_argument("--reps", type=int, default=11, help="repetitions of each benchmark")
     ap.add_argument("--min-time", type=float, default=0.05, help="seconds per repetition")
-    ap.add_argument("--cpu", type=int, default=None, help="pin everything to this CPU")
+    ap.add_argument("--cpu", type=int, default=None,
+                    help="the CPU that every run is pinned to (default: the last one allowed)")
     ap.add_argument("--python", default=sys.executable, help="the Python that has scipy")
     ap.add_argument("--report-only", action="store_true",
                     help="print the tables of the last run in BUILD again")
     args = ap.parse_args()
 
-    if args.cpu is not None:
-        os.sched_setaffinity(0, {args.cpu})
+    # One CPU for ours and the peer alike, inherited by every run.
+    cpu = args.cpu if args.cpu is not None else max(os.sched_getaffinity(0))
+    os.sched_setaffinity(0, {cpu})
     build = os.path.abspath(args.build)
     exe = os.path.join(build, "bin", "vok_bench")
     main_json = os.path.join(build, "bench-main.json")
@@ -261,9 +328,11 @@ def main():
     ours = {(m, n, d): v for m, n, d, v in saved["ours"]}
     peer = {(m, n, d): v for m, n, d, v in saved["peer"]}
 
-    ratio, flat, times = matching_tables(runs, counts, dims)
-    peer_ratio, peer_times = peer_table(runs, ours, peer, counts, dims)
-    report = "\n".join([ratio, flat, checks_table(runs), peer_ratio, times, peer_times])
+    ratio, plain, flat, times = matching_tables(runs, counts, dims)
+    peer_ratio, peer_times = peer_table(ours, peer, counts, dims)
+    report = "\n".join([f"All runs on CPU {cpu}. {machine_note(exe)}", "", ratio, flat,
+                        store_table(runs), memory_table(runs), checks_table(runs), peer_ratio,
+                        plain, times, peer_times])
     print()
     print(report)
     with open(os.path.join(build, "bench-report.md"), "w") as f:

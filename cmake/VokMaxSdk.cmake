@@ -72,6 +72,7 @@ macro(vok_max_external name)
 endmacro()
 
 include(cmake/VokBundle.cmake)
+include(cmake/VokJson.cmake)
 add_subdirectory(externals/frame)
 add_subdirectory(externals/vok.dist)
 add_subdirectory(externals/vok.fund)

@@ -203,27 +203,28 @@ struct Harness {
         } else {
             trail.check(x->input_count == 0, "input_count without a buffer");
         }
-        trail.check(linklist_getsize(x->store) == (t_atom_long)model.records.size(),
-                    "store size differs from the model");
-        long i = 0;
-        for (void *p = linklist_getindex(x->store, 0); p; linklist_next(x->store, p, &p), ++i) {
-            const t_a_list *r = static_cast<const t_a_list *>(p);
+        const t_vok_dist_store &st = x->store;
+        trail.check(st.size() == (long)model.records.size(), "store size differs from the model");
+        for (long i = 0; i < st.size() && i < (long)model.records.size(); ++i) {
             const std::vector<double> &want = model.records[i].values;
             std::string which = "record " + std::to_string(i);
-            trail.check(r->count == (t_int32)want.size(),
-                        which + " holds " + std::to_string(r->count) + " values, expected " +
+            trail.check(st.count(i) == (long)want.size(),
+                        which + " holds " + std::to_string(st.count(i)) + " values, expected " +
                             std::to_string(want.size()));
-            trail.check(r->count == 0 || sysmem_ptrsize(r->values) >= (t_ptr_size)r->count * 8,
-                        which + ": count exceeds its value array");
-            // The model reads the atoms as the object does: the same bits.
-            if (r->count > 0 &&
-                std::memcmp(r->values, want.data(), want.size() * sizeof(double)) != 0) {
-                trail.fail(which + ": the values differ");
+            trail.check((st.count(i) > 0) == (st.values(i) != nullptr),
+                        which + ": values without a count, or a count without values");
+            // The model reads the atoms as the object does: the same bits,
+            // each at the precision of a float atom.
+            for (long k = 0; k < st.count(i) && k < (long)want.size(); ++k) {
+                if (!same_double((double)st.values(i)[k], want[k])) {
+                    trail.fail(which + ": the values differ");
+                    break;
+                }
             }
-            double sum = model.records[i].sum, sum_sq = model.records[i].sum_sq;
-            trail.check(same_double(r->sum, sum) && same_double(r->sum_sq, sum_sq) &&
-                            same_double(r->norm, std::sqrt(sum_sq)),
-                        which + ": sum, sum_sq or norm do not describe the values");
+            const double sum = model.records[i].sum, sum_sq = model.records[i].sum_sq;
+            const double mean = want.empty() ? 0.0 : sum / (double)want.size();
+            trail.check(same_double(st.mean(i), mean) && same_double(st.norm(i), std::sqrt(sum_sq)),
+                        which + ": mean or norm do not describe the values");
         }
     }
 

@@ -2,9 +2,11 @@
 // both externals, cords between them (loops too), boxes freed while
 // connected, messages, "wait", "dblclick", "windows", "mouse". The input is
 // the script's text; the golden scripts seed it. Lines that would reach
-// outside the process ("screenshot" writes files, "open" reads them) are
-// left out. libFuzzer's -timeout and -rss_limit_mb bound each input in time
-// and memory (run_fuzzers.sh). Checks, after each script:
+// files outside the process ("screenshot" writes them, "open" reads them, and
+// so do vok.dist's "write" and "read") are left out, as the runner's own
+// parser reads them; the harness runs in a scratch folder all the same.
+// libFuzzer's -timeout and -rss_limit_mb bound each input in time and memory
+// (run_fuzzers.sh). Checks, after each script:
 //  - every line of output is one event: valid UTF-8 without a control
 //    character in text mode, one JSON object in JSON mode;
 //  - the exit status is 1 exactly when an error naming a line was printed;
@@ -19,6 +21,7 @@
 #include "host_windows.hpp"
 
 #include "runner.hpp"
+#include "script.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -46,13 +49,18 @@ long live_blocks() {
     std::abort();
 }
 
-// The first word of a line, as the parser would find it (no quotes needed).
-std::string_view first_word(std::string_view line) {
-    size_t i = line.find_first_not_of(" \t\r\v\f");
-    if (i == std::string_view::npos)
-        return {};
-    size_t j = line.find_first_of(" \t\r\v\f", i);
-    return line.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i);
+// Whether the runner would reach a file for this line.
+bool reaches_files(std::string_view line) {
+    script::Parsed p = script::parse_line(line);
+    if (!p.ok)
+        return false;
+    const script::Command &c = p.command;
+    if (c.kind == script::Command::OTHER)
+        return c.word == "screenshot" || c.word == "open";
+    if (c.kind == script::Command::SEND && !c.atoms.empty() &&
+        c.atoms[0].kind == script::Word::SYMBOL)
+        return c.atoms[0].s == "write" || c.atoms[0].s == "read";
+    return false;
 }
 
 // The script without the lines that reach files.
@@ -65,8 +73,7 @@ std::string sanitize(std::string_view data) {
         if (end == std::string_view::npos)
             end = data.size();
         std::string_view line = data.substr(start, end - start);
-        std::string_view word = first_word(line);
-        if (word == "screenshot" || word == "open")
+        if (reaches_files(line))
             out += "# (left out)";
         else
             out.append(line);

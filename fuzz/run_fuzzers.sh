@@ -1,21 +1,24 @@
 #!/bin/sh
 # Runs every fuzz harness of a fuzz build for SECONDS each, side by side, from
 # the seed corpus (fuzz/corpus/vok.dist, vok.fund, script, read only; for the
-# script parser and the runner also the examples and every golden script) and
+# script parser and the runner also the examples and every golden script; for
+# the store file reader written and damaged files, fuzz/corpus/store_file) and
 # a working corpus in the build (BUILD/corpus/HARNESS, kept between runs).
-# Each input has a budget: an input that runs longer than TIMEOUT seconds, or
-# makes the process grow past RSS_MB, is a finding like a crash. Inputs that
-# break an invariant, crash or overrun are kept as BUILD/findings/HARNESS-*.
-# Prints executions in total and per second, and the coverage (libFuzzer's
-# cov:) at the start and the end, for each harness; fails if any found one.
+# Each harness runs in a scratch folder of its own (BUILD/scratch/HARNESS), so
+# that a file an input makes stays there. Each input has a budget: an input
+# that runs longer than the timeout, or makes the process grow past the
+# memory limit, is a finding like a crash. Inputs that break an invariant,
+# crash or overrun are kept as BUILD/findings/HARNESS-*. Prints executions in
+# total and per second, and the coverage (libFuzzer's cov:) at the start and
+# the end, for each harness; fails if any found one.
 #   fuzz/run_fuzzers.sh BUILD SECONDS [HARNESS...]
 set -eu
-build=$1
+build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-harnesses=${*:-"dist fund script runner"}
+harnesses=${*:-"dist fund script store_file runner"}
 
 mkdir -p "$build/findings" "$build/logs"
 pids=""
@@ -38,10 +41,11 @@ for h in $harnesses; do
         budget="-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024"
         ;;
     esac
+    mkdir -p "$build/scratch/$h"
     # shellcheck disable=SC2086
-    "$build/bin/fuzz_$h" -max_total_time="$seconds" $budget \
+    (cd "$build/scratch/$h" && exec "$build/bin/fuzz_$h" -max_total_time="$seconds" $budget \
         -max_len=8192 -print_final_stats=1 -artifact_prefix="$build/findings/$h-" $dict \
-        "$build/corpus/$h" $seeds >"$build/logs/$h.log" 2>&1 &
+        "$build/corpus/$h" $seeds >"$build/logs/$h.log" 2>&1) &
     pids="$pids $h:$!"
 done
 

@@ -931,7 +931,7 @@
 							"modernui" : 1
 						},
 						"classnamespace" : "box",
-						"rect" : [ 0.0, 26.0, 720.0, 600.0 ],
+						"rect" : [ 0.0, 26.0, 720.0, 660.0 ],
 						"bglocked" : 0,
 						"openinpresentation" : 0,
 						"default_fontsize" : 12.0,
@@ -1198,11 +1198,53 @@
 							},
 							{
 								"box" : {
+									"id" : "obj-32",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"patching_rect" : [ 20.0, 430.0, 41.0, 22.0 ],
+									"outlettype" : [ "" ],
+									"text" : "write"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-33",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 150.0, 430.0, 520.0, 20.0 ],
+									"text" : "write FILE writes the store to FILE (JSON); alone, the save dialog asks for one"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-34",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"patching_rect" : [ 20.0, 460.0, 37.0, 22.0 ],
+									"outlettype" : [ "" ],
+									"text" : "read"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-35",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 150.0, 460.0, 520.0, 20.0 ],
+									"text" : "read FILE replaces the store with the lists of FILE; alone, the open dialog"
+								}
+							},
+							{
+								"box" : {
 									"id" : "obj-24",
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [ 10.0, 440.0, 500.0, 20.0 ],
+									"patching_rect" : [ 10.0, 500.0, 500.0, 20.0 ],
 									"text" : "dblclick: double-click vok.dist to open the splash window again."
 								}
 							},
@@ -1212,7 +1254,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 2,
 									"numoutlets" : 3,
-									"patching_rect" : [ 20.0, 480.0, 420.0, 22.0 ],
+									"patching_rect" : [ 20.0, 540.0, 420.0, 22.0 ],
 									"outlettype" : [ "", "", "" ],
 									"text" : "vok.dist"
 								}
@@ -1223,7 +1265,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [ 20.0, 530.0, 79.0, 22.0 ],
+									"patching_rect" : [ 20.0, 590.0, 79.0, 22.0 ],
 									"text" : "print key"
 								}
 							},
@@ -1233,7 +1275,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [ 200.0, 530.0, 100.0, 22.0 ],
+									"patching_rect" : [ 200.0, 590.0, 100.0, 22.0 ],
 									"text" : "print values"
 								}
 							},
@@ -1243,7 +1285,7 @@
 									"maxclass" : "newobj",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [ 380.0, 530.0, 107.0, 22.0 ],
+									"patching_rect" : [ 380.0, 590.0, 107.0, 22.0 ],
 									"text" : "print dumpout"
 								}
 							},
@@ -1253,7 +1295,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [ 20.0, 558.0, 170.0, 48.0 ],
+									"patching_rect" : [ 20.0, 618.0, 170.0, 48.0 ],
 									"text" : "left: the key of the closest stored list"
 								}
 							},
@@ -1263,7 +1305,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [ 200.0, 558.0, 170.0, 62.0 ],
+									"patching_rect" : [ 200.0, 618.0, 170.0, 62.0 ],
 									"text" : "middle: the measure for every stored list, in the order they were stored"
 								}
 							},
@@ -1273,7 +1315,7 @@
 									"maxclass" : "comment",
 									"numinlets" : 1,
 									"numoutlets" : 0,
-									"patching_rect" : [ 380.0, 558.0, 170.0, 48.0 ],
+									"patching_rect" : [ 380.0, 618.0, 170.0, 48.0 ],
 									"text" : "right: \"keys\" and the stored keys, after each new key"
 								}
 							}
@@ -1336,6 +1378,18 @@
 							{
 								"patchline" : {
 									"source" : [ "obj-22", 0 ],
+									"destination" : [ "obj-25", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-32", 0 ],
+									"destination" : [ "obj-25", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-34", 0 ],
 									"destination" : [ "obj-25", 0 ]
 								}
 							},

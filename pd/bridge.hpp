@@ -28,9 +28,11 @@ void host_start();
 // resources folder; false when no box class of that name is registered.
 bool host_start_bundle(const char *name, const char *resources_dir, void *entry);
 // A box of the class with the atoms as its arguments; pd_box is the Pd object
-// that stands for it (its outlets, its console lines). Null: no box (the host
+// that stands for it (its outlets, its console lines); folder is the folder
+// of its patch, the host's default folder while the box is made, so that the
+// box reads and writes its files beside the patch. Null: no box (the host
 // has said why on the console).
-void *host_new_box(const char *classname, const Atoms &args, void *pd_box);
+void *host_new_box(const char *classname, const Atoms &args, void *pd_box, const char *folder);
 int host_inlet_count(void *box);
 int host_outlet_count(void *box);
 void host_free_box(void *box);

@@ -122,12 +122,14 @@ bool host_start_bundle(const char *name, const char *resources_dir, void *entry)
     return class_findbyname(gensym("box"), gensym(name)) != nullptr;
 }
 
-void *host_new_box(const char *classname, const Atoms &args, void *pd_box) {
+void *host_new_box(const char *classname, const Atoms &args, void *pd_box, const char *folder) {
     Entry e;
     std::vector<t_atom> atoms = to_host(args);
     void *outer = constructing;
     constructing = pd_box;
+    host::set_file_default_folder(folder ? folder : "");
     t_object *box = host::new_box(classname, long(atoms.size()), atoms.data());
+    host::set_file_default_folder("");
     constructing = outer;
     if (box)
         pd_boxes()[box] = pd_box;

@@ -178,7 +178,9 @@ void *box_new(t_symbol *s, int argc, t_atom *argv) {
     x->noutlets = x->ninlets = 0;
     x->outlets = nullptr;
     x->inlets = nullptr;
-    void *host = host_new_box(class_getname(c), atoms_of(argc, argv), x);
+    t_symbol *folder = canvas_getcurrentdir();
+    void *host =
+        host_new_box(class_getname(c), atoms_of(argc, argv), x, folder ? folder->s_name : "");
     if (!host) {
         pd_free(&x->obj.ob_pd);
         return nullptr;

@@ -187,6 +187,14 @@ int main(int argc, char **argv) {
         if (!why.empty())
             return bad_usage("cannot read " + shown + ": " + why);
     }
+    // A file the script names for reading is looked for in the current
+    // folder, then beside the script.
+    if (fd > STDIN_FILENO) {
+        std::error_code ec;
+        fs::path folder = fs::absolute(script, ec).parent_path();
+        if (!ec)
+            host::set_file_search_path({folder.string()});
+    }
 
     int status;
     runner::Printer printer(json, stdout, echo);

@@ -220,12 +220,12 @@ void Session::fail(const std::string &text) {
 }
 
 void Session::line(t_object *obj, bool is_error, const std::string &text) {
-    if (!obj && is_error && pending_name_)
-        new_error_ = true; // why there is no box
-    // The host's own errors are errors of the line that led to them (why
-    // "new" made no box, memory that ran out).
-    if (!obj && is_error && line_ > 0)
-        return line_error(text);
+    if (!obj && is_error && pending_name_) {
+        // Why "new" makes no box: an error of its line.
+        new_error_ = true;
+        if (line_ > 0)
+            return line_error(text);
+    }
     if (!obj)
         return printer_.console(nullptr, is_error, text);
     std::string name = name_of(obj);

@@ -12,8 +12,7 @@
 // the script goes on: a malformed line, one naming a box, an inlet or an
 // outlet that does not exist, a "new" that makes no box (the host's reason
 // is the error), a "wait" past the longest time kept exact, a line longer
-// than script::MAX_LINE_BYTES. The host's own errors while a line runs (out
-// of memory, say) are errors of that line too. A read error ends the script with such an
+// than script::MAX_LINE_BYTES. A read error ends the script with such an
 // error. The exit status is then 1, as it is when the output cannot be
 // written (the run stops there), else 0 (2 for a bad command line or a
 // script that is not a readable file). When the script ends, the boxes still

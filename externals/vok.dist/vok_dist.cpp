@@ -1,14 +1,32 @@
-// The vok.dist object class: its symbols, creation and destruction, help
-// texts, the two attribute setters and, at the bottom, the bundle's entry that
-// registers the class, its methods and its attributes.
+// vok.dist: keeps a store of keyed reference lists and, for every list that
+// arrives at its left inlet, sends the value of the chosen measure against
+// each stored list (middle outlet, in store order) and then the key of the
+// closest one (left outlet). The right inlet takes the keyed lists; the right
+// outlet sends the list of stored keys.
+//
+// The instance is in vok_dist.h, the store's layout in record_store.h, the
+// measures in distance_measures.h and their pass over the store, with the
+// choice of vector units, in measure_pass.h.
 #include "vok_dist.h"
 
+#include "measure_pass.h"
 #include "vok_descriptors.h"
 
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+
+// One message carries at most this many atoms: the host API's counts are
+// short. The middle outlet sends the values of the first records up to it,
+// the key list the selector and the keys up to it.
+static const long vok_dist_max_atoms = SHRT_MAX;
+
+static const char *const vok_dist_memory_error =
+    "memory allocation issue... How the hell did this happen?";
 
 t_class *vok_dist_class = nullptr;
 
@@ -22,8 +40,84 @@ t_symbol *_sym_vok_dist_cosine = nullptr;
 t_symbol *_sym_vok_dist_covariance = nullptr;
 t_symbol *_sym_vok_dist_kullback_liebler = nullptr;
 
-const char *const vok_dist_memory_error =
-    "memory allocation issue... How the hell did this happen?";
+// What a pass over the store hands over, block after block: the values of
+// the first count records become the middle outlet's float atoms.
+struct vok_dist_emit {
+    t_atom *atoms; // null when none could be had
+    long count;
+    void operator()(long first, const double *values, long n, const dist::Search &search);
+};
+
+// The pass over the store compiled for the widest vector units of this
+// processor, chosen once when the class is made.
+static dist::MeasureStore<t_vok_dist_store, vok_dist_emit> vok_dist_measure_store = nullptr;
+
+void vok_dist_initsymbols(void);
+void *vok_dist_new(t_symbol *s, long argc, t_atom *argv);
+void vok_dist_free(t_vok_dist *x);
+void vok_dist_assist(t_vok_dist *x, void *b, long m, long a, char *s);
+void vok_dist_list(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv);
+void vok_dist_anything(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv);
+void vok_get_keys(t_vok_dist *x);
+void vok_dist_clear(t_vok_dist *x);
+void vok_dist_dump_max(t_vok_dist *x);
+t_max_err vok_dist_setattr_mode(t_vok_dist *x, t_object *attr, long argc, t_atom *argv);
+t_max_err vok_dist_setattr_order(t_vok_dist *x, t_object *attr, long argc, t_atom *argv);
+
+static void vok_dist_store_keyed(t_vok_dist *x, const t_atom *key, long count,
+                                 const t_atom *values);
+static bool vok_dist_append_record(t_vok_dist *x, const t_atom *key, long count,
+                                   const t_atom *values);
+static bool vok_dist_take_input(t_vok_dist *x, long argc, const t_atom *argv);
+static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n, bool in_range);
+static void vok_dist_match(t_vok_dist *x);
+static void vok_dist_attr_setter(t_class *c, const char *name, method setter);
+static void vok_dist_attr_default(t_class *c, const char *name, const char *text);
+static void vok_dist_attr_label(t_class *c, const char *name, const char *label);
+static void vok_dist_attr_style(t_class *c, const char *name, const char *style);
+static void vok_dist_add_long_attr(t_class *c, const char *name, long offset);
+
+void ext_main(void *r) {
+    t_class *c = class_new("vok.dist", VOK_METHOD(vok_dist_new), VOK_METHOD(vok_dist_free),
+                           (long)sizeof(t_vok_dist), nullptr, A_GIMME, 0);
+    vok_descriptors_init(c, r);
+    vok_dist_initsymbols();
+    vok_dist_measure_store = dist::measure_store_for<t_vok_dist_store, vok_dist_emit>();
+
+    class_addmethod(c, VOK_METHOD(vok_dist_list), "list", A_GIMME, 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_anything), "anything", A_GIMME, 0);
+    class_addmethod(c, VOK_METHOD(vok_get_keys), "getkeys", 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_assist), "assist", A_CANT, 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_clear), "clear", 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_dump_max), "dump", 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_write), "write", A_GIMME, 0);
+    class_addmethod(c, VOK_METHOD(vok_dist_read), "read", A_GIMME, 0);
+
+    vok_dist_add_long_attr(c, "mode", (long)offsetof(t_vok_dist, mode));
+    vok_dist_attr_style(c, "mode", "enumindex");
+    class_attr_addattr_parse(c, "mode", "enumvals", gensym("atom"), 0,
+                             "Euclidian Minkowsky Cosine Covariance Kullback-Liebler");
+    vok_dist_attr_default(c, "mode", "0");
+    vok_dist_attr_label(c, "mode", "Distance Type");
+    vok_dist_attr_setter(c, "mode", VOK_METHOD(vok_dist_setattr_mode));
+
+    vok_dist_add_long_attr(c, "order", (long)offsetof(t_vok_dist, order));
+    vok_dist_attr_default(c, "order", "2");
+    vok_dist_attr_label(c, "order", "Minkowsky Order");
+    attr_addfilter_clip(class_attr_get(c, gensym("order")), 1.0, 0.0, 1, 0);
+    vok_dist_attr_setter(c, "order", VOK_METHOD(vok_dist_setattr_order));
+
+    vok_dist_add_long_attr(c, "append", (long)offsetof(t_vok_dist, append));
+    vok_dist_attr_style(c, "append", "onoff");
+    vok_dist_attr_label(c, "append", "Append Mode");
+
+    vok_dist_add_long_attr(c, "quiet", (long)offsetof(t_vok_dist, quiet));
+    vok_dist_attr_style(c, "quiet", "onoff");
+    vok_dist_attr_label(c, "quiet", "Quiet Mode");
+
+    class_register(CLASS_BOX, c);
+    vok_dist_class = c;
+}
 
 void vok_dist_initsymbols(void) {
     _sym_vok_dist_none = gensym("none");
@@ -37,9 +131,10 @@ void vok_dist_initsymbols(void) {
     _sym_vok_dist_kullback_liebler = gensym("kullback-liebler");
 }
 
-// An object is made whole or not at all: when the instance, its proxy, its
-// store or an outlet cannot be had, what was had goes back through the
-// destructor and the box gets no object.
+// An object is made whole or not at all: when the instance, its proxy or an
+// outlet cannot be had, what was had goes back through the destructor and
+// the box gets no object. The store starts empty, as the host clears the
+// instance.
 void *vok_dist_new(t_symbol *s, long argc, t_atom *argv) {
     (void)s;
     t_vok_dist *x = (t_vok_dist *)object_alloc(vok_dist_class);
@@ -51,12 +146,7 @@ void *vok_dist_new(t_symbol *s, long argc, t_atom *argv) {
         object_free(x);
         return nullptr;
     }
-    x->store = linklist_new();
-    if (!x->store) {
-        object_free(x);
-        return nullptr;
-    }
-    linklist_flags(x->store, OBJ_FLAG_MEMORY);
+    x->folder = path_getdefault();
     x->mode = 0;
     x->order = 2;
     x->order_inv = 0.5;
@@ -77,11 +167,16 @@ void *vok_dist_new(t_symbol *s, long argc, t_atom *argv) {
 }
 
 void vok_dist_free(t_vok_dist *x) {
-    vok_dist_release_store(x);
-    if (x->input_values) {
-        sysmem_freeptr(x->input_values);
-        x->input_values = nullptr;
-    }
+    x->store.clear();
+    sysmem_freeptr(x->input_values);
+    x->input_values = nullptr;
+    x->input_count = 0;
+    sysmem_freeptr(x->input_work);
+    x->input_work = nullptr;
+    x->input_work_count = 0;
+    sysmem_freeptr(x->out_values);
+    x->out_values = nullptr;
+    x->out_values_count = 0;
     if (x->proxy) {
         object_free(x->proxy);
         x->proxy = nullptr;
@@ -104,6 +199,71 @@ void vok_dist_assist(t_vok_dist *x, void *b, long m, long a, char *s) {
     if (text) {
         snprintf(s, ASSIST_MAX_STRING_LEN, "%s", text);
     }
+}
+
+// At the right inlet a keyed list to store under its int key; at the left
+// inlet the input, matched against the store.
+void vok_dist_list(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv) {
+    (void)s;
+    if (proxy_getinlet((t_object *)x) != 0) {
+        // A list without atoms has no key to read.
+        if (argc < 1 || !argv || atom_gettype(argv) != A_LONG) {
+            object_error((t_object *)x, "key must be an Integer or a Symbol!");
+            return;
+        }
+        vok_dist_store_keyed(x, argv, argc - 1, argv + 1);
+        return;
+    }
+    if (vok_dist_take_input(x, argc, argv)) {
+        vok_dist_match(x);
+    }
+}
+
+// A keyed list whose key is the selector, at the right inlet.
+void vok_dist_anything(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv) {
+    if (proxy_getinlet((t_object *)x) == 0) {
+        object_error((t_object *)x, "Only accepts lists in the left inlet.");
+        return;
+    }
+    if (argc <= 0) {
+        object_error((t_object *)x,
+                     "missing argument for message %s, you need to provide values after the key!",
+                     s->s_name);
+        return;
+    }
+    t_atom key;
+    std::memset(&key, 0, sizeof key);
+    atom_setsym(&key, s);
+    vok_dist_store_keyed(x, &key, argc, argv);
+}
+
+// "keys" and the keys in store order, out of the right outlet, as many as
+// one message carries. Nothing goes out for an empty store or when the atoms
+// cannot be had. The atoms are this call's own.
+void vok_get_keys(t_vok_dist *x) {
+    const long n = x->store.size();
+    if (n < 1) {
+        return;
+    }
+    const long count = n < vok_dist_max_atoms ? n + 1 : vok_dist_max_atoms;
+    t_atom *atoms = (t_atom *)sysmem_newptr(count * (long)sizeof(t_atom));
+    if (!atoms) {
+        return;
+    }
+    atom_setsym(atoms, _sym_vok_dist_keys);
+    for (long i = 1; i < count; ++i) {
+        atoms[i] = x->store.key(i - 1);
+    }
+    outlet_atoms(x->out_dump, (short)count, atoms);
+    sysmem_freeptr(atoms);
+}
+
+void vok_dist_clear(t_vok_dist *x) {
+    x->store.clear();
+}
+
+void vok_dist_dump_max(t_vok_dist *x) {
+    object_post((t_object *)x, "Number of items: %d", (int)x->store.size());
 }
 
 // A mode by name (the five names as written) or by number, clipped to 0..4.
@@ -153,6 +313,199 @@ t_max_err vok_dist_setattr_order(t_vok_dist *x, t_object *attr, long argc, t_ato
     return MAX_ERR_NONE;
 }
 
+// Stores count value atoms under key: new values for the first record under
+// that key, unless append is on or the key is new, when a record goes at the
+// end of the store and, unless quiet is on, the key list goes out. A failed
+// allocation leaves the store as it was.
+static void vok_dist_store_keyed(t_vok_dist *x, const t_atom *key, long count,
+                                 const t_atom *values) {
+    if (count < 0 || count > INT32_MAX) {
+        object_error((t_object *)x, "%s", vok_dist_memory_error);
+        return;
+    }
+    if (x->store.size() > 0 && !x->append) {
+        const long found = x->store.find(*key);
+        if (found >= 0) {
+            if (!x->store.replace(found, count,
+                                  [values](long i) { return atom_getfloat(values + i); })) {
+                object_error((t_object *)x, "%s", vok_dist_memory_error);
+            }
+            return;
+        }
+    }
+    if (vok_dist_append_record(x, key, count, values) && !x->quiet) {
+        vok_get_keys(x);
+    }
+}
+
+// A new record at the end of the store, as with "append" on. When the store
+// grows to more records than one message can list, the console says so,
+// once.
+static bool vok_dist_append_record(t_vok_dist *x, const t_atom *key, long count,
+                                   const t_atom *values) {
+    const long before = x->store.size();
+    if (!x->store.append(*key, count, [values](long i) { return atom_getfloat(values + i); })) {
+        object_error((t_object *)x, "%s", vok_dist_memory_error);
+        return false;
+    }
+    vok_dist_store_grew(x, before);
+    return true;
+}
+
+// From 32,767 records on, "keys" no longer carries every key, and past that
+// the middle outlet no longer every value.
+void vok_dist_store_grew(t_vok_dist *x, long size_before) {
+    if (size_before < vok_dist_max_atoms && x->store.size() >= vok_dist_max_atoms) {
+        object_error((t_object *)x,
+                     "the store holds more than one message can carry (%ld atoms): the middle "
+                     "outlet sends the values of the first %ld records, \"keys\" the first %ld "
+                     "keys",
+                     vok_dist_max_atoms, vok_dist_max_atoms, vok_dist_max_atoms - 1);
+    }
+}
+
+// Takes the atoms as the input, with its statistics. The buffers live from
+// one input to the next and are resized only when the length changes; when
+// they cannot be, the previous input stays whole and false is given back.
+static bool vok_dist_take_input(t_vok_dist *x, long argc, const t_atom *argv) {
+    if (argc < 0 || argc > INT32_MAX / 3) {
+        object_error((t_object *)x, "%s", vok_dist_memory_error);
+        return false;
+    }
+    const t_int32 m = argv ? (t_int32)argc : 0;
+    if (!x->input_values || m != x->input_count) {
+        // The derived values first when they must grow, so that the work
+        // buffer never serves fewer values than the input holds.
+        if (m > x->input_work_count || !x->input_work) {
+            double *work = (double *)sysmem_resizeptr(x->input_work, 3L * m * (long)sizeof(double));
+            if (!work) {
+                object_error((t_object *)x, "%s", vok_dist_memory_error);
+                return false;
+            }
+            x->input_work = work;
+            x->input_work_count = m;
+        }
+        double *values =
+            (double *)sysmem_resizeptr(x->input_values, (long)m * (long)sizeof(double));
+        if (!values) {
+            object_error((t_object *)x, "%s", vok_dist_memory_error);
+            return false;
+        }
+        x->input_values = values;
+        x->input_count = m;
+    }
+    double s = 0.0, sq = 0.0;
+    for (t_int32 i = 0; i < m; ++i) {
+        const double v = atom_getfloat(argv + i);
+        x->input_values[i] = v;
+        s += v;
+        sq += v * v;
+    }
+    x->input_sum = s;
+    x->input_sum_sq = sq;
+    x->input_norm = std::sqrt(sq);
+    return true;
+}
+
+// Float atoms of n values, as atom_setfloat makes them. Values that all lie
+// within the float's range (or are not numbers) need no more than a cast and
+// two stores per atom; otherwise every value goes through atom_setfloat,
+// which rounds one beyond the range as IEEE rounding does.
+static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n, bool in_range) {
+    if (!in_range) {
+        for (long j = 0; j < n; ++j) {
+            atom_setfloat(atoms + j, values[j]);
+        }
+        return;
+    }
+    for (long j = 0; j < n; ++j) {
+        t_atom a;
+        a.a_type = A_FLOAT;
+        a.a_w.w_long = 0;
+        a.a_w.w_float = (t_atom_float)values[j];
+        atoms[j] = a;
+    }
+}
+
+// The search so far has seen every number of the block: when its smallest
+// and largest lie within the float's range, so does every value.
+void vok_dist_emit::operator()(long first, const double *values, long n,
+                               const dist::Search &search) {
+    if (atoms && first < count) {
+        const double top = std::numeric_limits<t_atom_float>::max();
+        const bool in_range = search.smallest >= -top && search.largest <= top;
+        vok_dist_float_atoms(atoms + first, values, count - first < n ? count - first : n,
+                             in_range);
+    }
+}
+
+// The middle outlet's atoms for count values: the object's own, grown when
+// the store has grown, or, for an input that arrives while this object is
+// still sending, atoms of its own so that the values on their way to other
+// cords stay as they are. Null when they cannot be had.
+static t_atom *vok_dist_output_atoms(t_vok_dist *x, long count) {
+    if (x->sending > 0) {
+        return (t_atom *)sysmem_newptr(count * (long)sizeof(t_atom));
+    }
+    if (x->out_values_count < count) {
+        t_atom *atoms = (t_atom *)sysmem_resizeptr(x->out_values, count * (long)sizeof(t_atom));
+        if (!atoms) {
+            return nullptr;
+        }
+        x->out_values = atoms;
+        x->out_values_count = count;
+    }
+    return x->out_values;
+}
+
+// Matches the current input against every record: each record's value of
+// the measure, in store order, out of the middle outlet (the first records'
+// that one message carries), then the key of the closest among all records
+// out of the left outlet. The key is copied before anything goes out: what
+// runs downstream may send this object a new input, store or clear, and the
+// key that follows is still this search's.
+static void vok_dist_match(t_vok_dist *x) {
+    const long n = x->store.size();
+    if (n < 1) {
+        return;
+    }
+    const long count = n < vok_dist_max_atoms ? n : vok_dist_max_atoms;
+    const bool own_atoms = x->sending > 0;
+    t_atom *atoms = vok_dist_output_atoms(x, count);
+
+    const int mode = x->mode;
+    dist::Query q;
+    q.values = x->input_values;
+    q.count = x->input_count;
+    q.sum = x->input_sum;
+    q.norm = x->input_norm;
+    q.order = x->order;
+    q.order_inv = x->order_inv;
+    q.records = (double)n;
+    dist::query_prepare(q, mode, x->input_work);
+    if (mode == 4) {
+        x->store.keep_logs(); // without them, each term takes its logarithm
+    }
+
+    dist::Search search;
+    vok_dist_emit emit = {atoms, count};
+    vok_dist_measure_store(mode, q, x->store, search, emit);
+    const t_atom best = x->store.key(search.best);
+    x->best_key = best;
+    x->min_dist = search.smallest;
+    x->max_dist = search.largest;
+
+    ++x->sending;
+    if (atoms) {
+        outlet_atoms(x->out_dist, (short)count, atoms);
+    }
+    outlet_atoms(x->out_key, 1, const_cast<t_atom *>(&best));
+    --x->sending;
+    if (own_atoms) {
+        sysmem_freeptr(atoms);
+    }
+}
+
 // Keeps the host's getter and installs the class's setter on an attribute.
 static void vok_dist_attr_setter(t_class *c, const char *name, method setter) {
     t_object *attr = (t_object *)class_attr_get(c, gensym(name));
@@ -178,43 +531,4 @@ static void vok_dist_attr_style(t_class *c, const char *name, const char *style)
 // a C long, 8 bytes on macOS).
 static void vok_dist_add_long_attr(t_class *c, const char *name, long offset) {
     class_addattr(c, attr_offset_new(name, gensym("int32"), 0, nullptr, nullptr, offset));
-}
-
-void ext_main(void *r) {
-    t_class *c = class_new("vok.dist", VOK_METHOD(vok_dist_new), VOK_METHOD(vok_dist_free),
-                           (long)sizeof(t_vok_dist), nullptr, A_GIMME, 0);
-    vok_descriptors_init(c, r);
-    vok_dist_initsymbols();
-
-    class_addmethod(c, VOK_METHOD(vok_dist_list), "list", A_GIMME, 0);
-    class_addmethod(c, VOK_METHOD(vok_dist_anything), "anything", A_GIMME, 0);
-    class_addmethod(c, VOK_METHOD(vok_get_keys), "getkeys", 0);
-    class_addmethod(c, VOK_METHOD(vok_dist_assist), "assist", A_CANT, 0);
-    class_addmethod(c, VOK_METHOD(vok_dist_clear), "clear", 0);
-    class_addmethod(c, VOK_METHOD(vok_dist_dump_max), "dump", 0);
-
-    vok_dist_add_long_attr(c, "mode", (long)offsetof(t_vok_dist, mode));
-    vok_dist_attr_style(c, "mode", "enumindex");
-    class_attr_addattr_parse(c, "mode", "enumvals", gensym("atom"), 0,
-                             "Euclidian Minkowsky Cosine Covariance Kullback-Liebler");
-    vok_dist_attr_default(c, "mode", "0");
-    vok_dist_attr_label(c, "mode", "Distance Type");
-    vok_dist_attr_setter(c, "mode", VOK_METHOD(vok_dist_setattr_mode));
-
-    vok_dist_add_long_attr(c, "order", (long)offsetof(t_vok_dist, order));
-    vok_dist_attr_default(c, "order", "2");
-    vok_dist_attr_label(c, "order", "Minkowsky Order");
-    attr_addfilter_clip(class_attr_get(c, gensym("order")), 1.0, 0.0, 1, 0);
-    vok_dist_attr_setter(c, "order", VOK_METHOD(vok_dist_setattr_order));
-
-    vok_dist_add_long_attr(c, "append", (long)offsetof(t_vok_dist, append));
-    vok_dist_attr_style(c, "append", "onoff");
-    vok_dist_attr_label(c, "append", "Append Mode");
-
-    vok_dist_add_long_attr(c, "quiet", (long)offsetof(t_vok_dist, quiet));
-    vok_dist_attr_style(c, "quiet", "onoff");
-    vok_dist_attr_label(c, "quiet", "Quiet Mode");
-
-    class_register(CLASS_BOX, c);
-    vok_dist_class = c;
 }

@@ -13,6 +13,7 @@
 #include "host_inlets.h"
 #include "host_linklist.h"
 #include "host_scheduler.h"
+#include "host_files.h"
 #include "commonsyms.h"
 #include "ext_obex.h"
 #include "jpatcher_api.h"

@@ -54,6 +54,17 @@ HOST_API void set_display_workarea(const t_rect &r);
 HOST_API void set_search_path(const std::vector<std::string> &dirs);
 HOST_API const std::vector<std::string> &search_path();
 
+// Files (host_files.h). The default folder is where a relative name goes
+// and the first place a name to read is looked for (path_getdefault); empty,
+// as at the start, it is the current folder. A host program that runs a
+// patch sets it to the patch's folder while the patch's boxes are made: an
+// object that keeps path_getdefault() from its creation, as vok.dist does,
+// then reads and writes beside its patch. The file search path holds the
+// folders a name to read is looked for in after the default folder
+// (locatefile_extended): vokhost gives its script's folder.
+HOST_API void set_file_default_folder(const std::string &dir);
+HOST_API void set_file_search_path(const std::vector<std::string> &dirs);
+
 // The class registered under name in the "box" name space, loading its
 // bundle first when it is not registered yet: the first folder of the search
 // path holding NAME.mxo/NAME.so wins; the bundle is opened with a symbol

@@ -26,6 +26,12 @@ HOST_API void host_memory_stats(t_host_memory_stats *stats);
    entries, list growth, clients, queued calls, parsed atoms. */
 HOST_API void host_memory_fail_nth(long n, int persistent);
 
+/* File-write fault injection: the nth sysfile_write from now on (1 is the
+   next one) writes half of its bytes and then fails with the system error
+   code error (ENOSPC, a full disk, when 0), as a disk that fills up midway.
+   0 turns it off. */
+HOST_API void host_file_fail_nth_write(long n, int error);
+
 /* Thread roles. */
 enum { HOST_THREAD_MAIN = 0, HOST_THREAD_SCHEDULER = 1 };
 HOST_API int host_thread_role(void);

@@ -24,7 +24,9 @@ foreach(d ${decls})
     string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*)[ ]*\\($" m "${d}")
     list(APPEND api_functions ${CMAKE_MATCH_1})
 endforeach()
-list(REMOVE_ITEM api_functions __attribute__) # the definition of HOST_API itself
+# The definition of HOST_API itself, and the preprocessor's defined() after
+# a line that ends in HOST_API.
+list(REMOVE_ITEM api_functions __attribute__ defined)
 string(REGEX MATCHALL "t_[A-Za-z0-9_]+" api_types "${api_text}")
 string(REGEX MATCHALL "(A|ASSIST|CLASS_FLAG|MAX_ERR|OBJ_FLAG|JBOX)_[A-Z0-9_]+" api_constants
        "${api_text}")

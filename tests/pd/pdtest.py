@@ -333,9 +333,11 @@ def pd_message(sel, atoms, value_outlet):
 
 
 def vokhost_lines(args, script, boxes):
-    """vokhost's --json run as the lines Pd would print."""
-    proc = subprocess.run([args.vokhost, "--json", script], capture_output=True, text=True,
-                          timeout=120)
+    """vokhost's --json run as the lines Pd would print, from a folder of its
+    own as Pd runs from one (what a script writes goes there)."""
+    with tempfile.TemporaryDirectory() as work:
+        proc = subprocess.run([args.vokhost, "--json", os.path.abspath(script)], cwd=work,
+                              capture_output=True, text=True, timeout=120)
     if proc.returncode != 0:
         raise ScriptError(f"vokhost gave {proc.returncode}: {proc.stdout}{proc.stderr}")
     lines = []

@@ -566,30 +566,34 @@ TEST_F(BadInput, DistObjectAtoms) {
     EXPECT_EQ(probe.console[0].text, k_key_error);
 }
 
-// A store past what a short count holds (32767): one message carries at
-// most 32767 atoms, so the key list holds the first 32766 keys and the values
-// go out for the first 32767 records; the closest key is found among all.
+// A store past what one message carries (a short count, 32767 atoms): the
+// key list with the first 32766 keys, the values of the first 32767
+// records, the closest key among all of them, and one error when the store
+// grew past the limit.
 TEST_F(BadInput, DistStoreBeyondAShortCount) {
     const t_atom_long n = 40000;
     make("vok.dist", "@append 1 @quiet 1", {});
     for (t_atom_long k = 0; k < n; ++k) {
         probe.deliver(box, 1, gensym("list"), {L(k), F((double)k)});
     }
-    ASSERT_TRUE(probe.console.empty()) << probe.console_text();
+    ASSERT_EQ(probe.console.size(), 1u) << probe.console_text();
+    EXPECT_TRUE(probe.console[0].is_error);
+    EXPECT_NE(probe.console[0].text.find("32767"), std::string::npos);
+    probe.clear();
     probe.deliver(box, 0, gensym("getkeys"), {});
     ASSERT_EQ(probe.received.size(), 1u);
     const Received &keys = probe.received[0];
     EXPECT_EQ(keys.selector, gensym("keys"));
-    ASSERT_EQ(keys.atoms.size(), (size_t)SHRT_MAX - 1);
+    ASSERT_EQ(keys.atoms.size(), (size_t)32766);
     EXPECT_EQ(atom_getlong(&keys.atoms[0]), 0);
-    EXPECT_EQ(atom_getlong(&keys.atoms[SHRT_MAX - 2]), SHRT_MAX - 2);
+    EXPECT_EQ(atom_getlong(&keys.atoms[32765]), 32765);
 
     probe.clear();
     probe.deliver(box, 0, gensym("list"), {F(39999)});
     ASSERT_EQ(probe.received.size(), 2u);
-    ASSERT_EQ(probe.received[0].atoms.size(), (size_t)SHRT_MAX);
+    ASSERT_EQ(probe.received[0].atoms.size(), (size_t)32767);
     EXPECT_EQ(atom_getfloat(&probe.received[0].atoms[0]), 39999.0f);
-    EXPECT_EQ(atom_getfloat(&probe.received[0].atoms[SHRT_MAX - 1]), (float)(n - SHRT_MAX));
+    EXPECT_EQ(atom_getfloat(&probe.received[0].atoms[32766]), (float)(39999 - 32766));
     EXPECT_EQ(line_of(probe.received[1]), "0: 39999");
 }
 

@@ -238,25 +238,26 @@ class DistSweep {
         if (!same_keys(keys_of(box), m.records)) {
             return false;
         }
-        const t_vok_dist *x = reinterpret_cast<const t_vok_dist *>(box);
-        if (linklist_getsize(x->store) != (t_atom_long)m.records.size()) {
+        const t_vok_dist_store &st = reinterpret_cast<const t_vok_dist *>(box)->store;
+        if (st.size() != (long)m.records.size()) {
             return false;
         }
         for (size_t i = 0; i < m.records.size(); ++i) {
-            const t_a_list *r = static_cast<const t_a_list *>(linklist_getindex(x->store, (long)i));
             const std::vector<double> &v = m.records[i].values;
-            if (!r || r->count != (t_int32)v.size() || (r->count > 0 && !r->values)) {
+            if (st.count((long)i) != (long)v.size() || (!v.empty() && !st.values((long)i))) {
                 return false;
             }
             double sum = 0, sum_sq = 0;
             for (size_t k = 0; k < v.size(); ++k) {
-                if (!same_double(r->values[k], v[k])) {
+                if (!same_double((double)st.values((long)i)[k], v[k])) {
                     return false;
                 }
                 sum += v[k];
                 sum_sq += v[k] * v[k];
             }
-            if (!same_double(r->sum, sum) || !same_double(r->norm, std::sqrt(sum_sq))) {
+            const double mean = v.empty() ? 0.0 : sum / (double)v.size();
+            if (!same_double(st.mean((long)i), mean) ||
+                !same_double(st.norm((long)i), std::sqrt(sum_sq))) {
                 return false;
             }
         }

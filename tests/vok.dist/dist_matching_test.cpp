@@ -255,29 +255,71 @@ TEST_F(DistMatching, AValueThatIsNotANumberIsNeverTheClosest) {
     }
 }
 
-// More records than a 16-bit count can hold: one message carries at most
-// 32767 atoms, so the values of the first 32767 records go out, then the
-// closest key among all of them.
-TEST_F(DistMatching, ValuesOfALargeStoreStopAtAShortCount) {
+// A value beyond the float's range leaves as a float atom set to it does
+// (an infinity, from half a unit in the last place beyond the largest float
+// on), beside values that are cast as they are.
+TEST_F(DistMatching, AValueBeyondTheFloatRangeGoesOutAsAFloatAtomHoldsIt) {
+    ASSERT_NE(make("@quiet 1"), nullptr);
+    store("a 3e38; b 1; c -3e38");
+    rec.clear();
+    send(0, "-3e38");
+    ASSERT_EQ(rec.sent.size(), 2u);
+    const double big = (double)3e38f; // the stored and the input value, as float atoms
+    const double want[] = {2.0 * big, big + 1.0, 0.0};
+    ASSERT_EQ(rec.sent[0].atoms.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        t_atom expected;
+        atom_setfloat(&expected, want[i]);
+        EXPECT_EQ(rec.sent[0].atoms[i].a_type, A_FLOAT);
+        EXPECT_EQ(rec.sent[0].atoms[i].a_w.w_float, expected.a_w.w_float) << "value " << i;
+    }
+    EXPECT_TRUE(std::isinf(rec.sent[0].atoms[0].a_w.w_float));
+    EXPECT_EQ(rec.sent[1].sel, gensym("c"));
+}
+
+// More records than one message can carry (its count is short): the closest
+// key is still found among all records, the middle outlet sends the values
+// of the first 32,767 in store order, and the console says so once each time
+// the store grows past what a message carries.
+TEST_F(DistMatching, AStoreLargerThanOneMessage) {
+    const std::string limit_error =
+        "error: the store holds more than one message can carry (32767 atoms): the middle outlet "
+        "sends the values of the first 32767 records, \"keys\" the first 32766 keys\n";
     ASSERT_NE(make("@quiet 1 @append 1"), nullptr);
     t_atom record[2] = {dist_test::long_atom(0), dist_test::long_atom(0)};
+    auto fill = [&](long n) {
+        for (long k = 0; k < n; ++k) {
+            atom_setlong(&record[0], k);
+            atom_setlong(&record[1], k);
+            object_deliver(box, 1, gensym("list"), 2, record);
+        }
+    };
     const long n = 40000;
-    for (long k = 0; k < n; ++k) {
-        atom_setlong(&record[0], k);
-        atom_setlong(&record[1], k);
-        object_deliver(box, 1, gensym("list"), 2, record);
+    fill(n);
+    EXPECT_EQ(console(), limit_error);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "again" : "first input");
+        rec.clear();
+        t_atom input = dist_test::long_atom(n - 1);
+        object_deliver(box, 0, gensym("list"), 1, &input);
+        ASSERT_EQ(rec.sent.size(), 2u);
+        EXPECT_EQ(rec.sent[0].outlet, 1);
+        ASSERT_EQ(rec.sent[0].atoms.size(), 32767u);
+        EXPECT_EQ(rec.sent[0].atoms[0].a_w.w_float, (float)(n - 1));
+        EXPECT_EQ(rec.sent[0].atoms[32766].a_w.w_float, (float)(n - 1 - 32766));
+        EXPECT_EQ(rec.sent[1].outlet, 0);
+        ASSERT_EQ(rec.sent[1].atoms.size(), 1u);
+        EXPECT_EQ(rec.sent[1].atoms[0].a_w.w_long, n - 1) << "the closest lies beyond the cut";
+        EXPECT_EQ(console(), "") << "nothing on the console for an input";
     }
-    rec.clear();
-    t_atom input = dist_test::long_atom(n - 1);
-    object_deliver(box, 0, gensym("list"), 1, &input);
-    ASSERT_EQ(rec.sent.size(), 2u);
-    EXPECT_EQ(rec.sent[0].outlet, 1);
-    ASSERT_EQ(rec.sent[0].atoms.size(), (size_t)SHRT_MAX);
-    EXPECT_EQ(rec.sent[0].atoms[0].a_w.w_float, (float)(n - 1));
-    EXPECT_EQ(rec.sent[0].atoms[SHRT_MAX - 1].a_w.w_float, (float)(n - SHRT_MAX));
-    EXPECT_EQ(rec.sent[1].outlet, 0);
-    ASSERT_EQ(rec.sent[1].atoms.size(), 1u);
-    EXPECT_EQ(rec.sent[1].atoms[0].a_w.w_long, n - 1);
+    // Replacing changes no size; growing past the limit again after clear
+    // says so again, once.
+    send(0, "append 0");
+    send(1, "5 1");
+    EXPECT_EQ(console(), "");
+    send(0, "clear");
+    fill(33000);
+    EXPECT_EQ(console(), limit_error);
 }
 
 } // namespace

@@ -49,12 +49,12 @@ TEST_F(DistMemory, ABoxIsMadeWholeOrNotAtAll) {
             // The failure fell on the host's side of making a box, not on
             // anything the object needs: it must then be whole.
             const t_vok_dist *x = reinterpret_cast<t_vok_dist *>(made);
-            EXPECT_TRUE(x->proxy && x->store && x->out_key && x->out_dist && x->out_dump);
+            EXPECT_TRUE(x->proxy && x->out_key && x->out_dist && x->out_dump);
             object_free(made);
         }
         EXPECT_EQ(dist_test::live_blocks(), base) << "allocation " << nth << " failing";
     }
-    EXPECT_GE(tried, 6); // the instance, its proxy, its store and three outlets at least
+    EXPECT_GE(tried, 5); // the instance, its proxy and three outlets at least
     const t_vok_dist *x = dist();
     EXPECT_EQ(x->mode, 1);
     EXPECT_EQ(x->order, 3);
@@ -83,7 +83,7 @@ TEST_F(DistMemory, ANewRecordIsStoredWholeOrNotAtAll) {
             const std::string sent = key_lists(), said = console();
             if (!failed) {
                 EXPECT_EQ(sent, std::string(c.keys_after) + "\n");
-                EXPECT_GE(nth, 3); // the record and its values at least
+                EXPECT_GE(nth, 2); // the key list at least
             } else if (keys() == c.keys_before) {
                 EXPECT_EQ(said, k_memory_error);
                 EXPECT_EQ(sent, "");
@@ -106,24 +106,31 @@ TEST_F(DistMemory, ANewRecordIsStoredWholeOrNotAtAll) {
 }
 
 // New values that cannot be had leave the old ones in place, and say so.
+// The new ones are longer than the old and than the room left in the
+// store's first page, so that they need memory.
 TEST_F(DistMemory, AReplacementKeepsTheOldValuesWhenTheNewCannotBeHad) {
+    std::string longer = "a";
+    for (int i = 0; i < 400; ++i) {
+        longer += " " + std::to_string(i % 9);
+    }
     for (long nth = 1;; ++nth) {
         SCOPED_TRACE("allocation " + std::to_string(nth) + " failing");
         ASSERT_NE(make(), nullptr);
         store("a 1 2 3; b 9");
         rec.clear();
-        if (!fail_at(nth, [&] { store("a 4 5 6 7"); })) {
+        if (!fail_at(nth, [&] { store(longer); })) {
             EXPECT_EQ(console(), "");
-            EXPECT_GE(nth, 2); // the new values
+            EXPECT_GE(nth, 2); // the new values' room
+            EXPECT_EQ(dist()->store.count(0), 400);
             break;
         }
         EXPECT_EQ(console(), k_memory_error);
         EXPECT_TRUE(rec.sent.empty());
         EXPECT_EQ(keys(), "[2] keys 'a' 'b'");
-        const t_a_list *a = static_cast<const t_a_list *>(linklist_getindex(dist()->store, 0));
-        EXPECT_EQ(a->count, 3);
-        EXPECT_EQ(a->sum, 6.0);
-        EXPECT_EQ(a->values[2], 3.0);
+        const t_vok_dist_store &st = dist()->store;
+        EXPECT_EQ(st.count(0), 3);
+        EXPECT_EQ(st.mean(0), 2.0);
+        EXPECT_EQ(st.values(0)[2], 3.0f);
         EXPECT_EQ(distances("1 2 3")[0], 0.0);
     }
 }

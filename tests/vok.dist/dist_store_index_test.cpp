@@ -63,11 +63,10 @@ class DistKeyIndex : public DistBox {
     // The store as text: each record's key and values, in store order.
     std::string contents() {
         std::string out;
-        const t_atom_long n = linklist_getsize(dist()->store);
-        for (long i = 0; i < n; ++i) {
-            const t_a_list *r = static_cast<const t_a_list *>(linklist_getindex(dist()->store, i));
-            std::vector<double> values(r->values, r->values + r->count);
-            out += record_text(r->key, values);
+        const t_vok_dist_store &st = dist()->store;
+        for (long i = 0; i < st.size(); ++i) {
+            std::vector<double> values(st.values(i), st.values(i) + st.count(i));
+            out += record_text(st.key(i), values);
         }
         return out;
     }
@@ -171,7 +170,7 @@ TEST_F(DistKeyIndex, ManyKeysGrowTheIndexAndEachIsStillFound) {
         put(k, true, 2e6 + k);
     }
     EXPECT_EQ(console(), "");
-    ASSERT_EQ(linklist_getsize(dist()->store), (t_atom_long)model.records.size());
+    ASSERT_EQ(dist()->store.size(), (long)model.records.size());
     EXPECT_EQ(model.records.size(), (size_t)(2 * n + n / 10));
     EXPECT_EQ(contents(), contents(model));
     object_free(box);
@@ -268,13 +267,12 @@ TEST_F(DistKeyIndexMemory, EachAllocationOfAStoreOrReplacementFailing) {
     EXPECT_GT(runs, (long)steps.size());
 }
 
-// Memory that stays short: every keyed list of a long run has its second
-// allocation fail. Key-only lists allocate the least (the record, then now
-// and then the growth of the store or of the index), so the index
-// fails to be built and to grow, fills up and is dropped, and is built again
-// later. A list whose record was lost is sent again, as a patch would; every
-// other must have been stored as it should. Then, with memory back, every key
-// is replaced once more and must land on its first record.
+// Memory that stays short: every keyed list of a long run has its first
+// allocation fail. Key-only lists allocate only now and then (the growth of
+// the store's records or of the index), so the index fails to be built and
+// to grow, fills up and is dropped, and is built again later. A list whose record was lost is sent
+// again, as a patch would; every other must have been stored as it should. Then, with memory back,
+// every key is replaced once more and must land on its first record.
 TEST_F(DistKeyIndexMemory, AnIndexThatCannotGrowNeverMisleads) {
     const long base = dist_test::live_blocks();
     ASSERT_NE(make("@quiet 1 @append 1"), nullptr);
@@ -302,7 +300,7 @@ TEST_F(DistKeyIndexMemory, AnIndexThatCannotGrowNeverMisleads) {
         model.apply(1, t);
         rec.clear();
         const long failed = dist_test::failed_allocations();
-        host_memory_fail_nth(2, 0);
+        host_memory_fail_nth(1, 0);
         object_deliver(box, 1, gensym("list"), (long)av.size(), av.data());
         host_memory_fail_nth(0, 0);
         const bool fired = dist_test::failed_allocations() != failed;

@@ -9,12 +9,7 @@ namespace {
 
 using dist_test::DistBox;
 
-class DistStore : public DistBox {
-  protected:
-    const t_a_list *record(long i) {
-        return static_cast<const t_a_list *>(linklist_getindex(dist()->store, i));
-    }
-};
+class DistStore : public DistBox {};
 
 // Each case: box arguments, keyed lists sent to the right inlet one by one,
 // the key lists sent while storing, the console, the keys afterwards, and
@@ -205,18 +200,16 @@ TEST_F(DistStore, RecordStatisticsFollowTheirValues) {
         SCOPED_TRACE(c.messages);
         ASSERT_NE(make(), nullptr);
         store(c.messages);
-        ASSERT_EQ(linklist_getsize(dist()->store), 1);
-        const t_a_list *r = record(0);
-        EXPECT_EQ(r->count, c.count);
-        EXPECT_DOUBLE_EQ(r->sum, c.sum);
-        EXPECT_DOUBLE_EQ(r->sum_sq, c.sum_sq);
-        EXPECT_DOUBLE_EQ(r->norm, std::sqrt(c.sum_sq));
+        const t_vok_dist_store &st = dist()->store;
+        ASSERT_EQ(st.size(), 1);
+        EXPECT_EQ(st.count(0), c.count);
+        EXPECT_DOUBLE_EQ(st.mean(0), c.count > 0 ? c.sum / c.count : 0.0);
+        EXPECT_DOUBLE_EQ(st.norm(0), std::sqrt(c.sum_sq));
     }
 }
 
-// More keys than a 16-bit count can hold: one message carries at most 32767
-// atoms, "keys" and the first 32766 keys.
-TEST_F(DistStore, AKeyListStopsAtAShortCount) {
+// More keys than one message can carry: "keys" and the first 32,766 keys.
+TEST_F(DistStore, AKeyListLongerThanOneMessageSendsTheFirstKeys) {
     ASSERT_NE(make("@quiet 1 @append 1"), nullptr);
     const long n = 40000;
     t_atom record[2] = {dist_test::long_atom(0), dist_test::long_atom(1)};
@@ -228,8 +221,9 @@ TEST_F(DistStore, AKeyListStopsAtAShortCount) {
     object_deliver(box, 0, gensym("getkeys"), 0, nullptr);
     ASSERT_EQ(rec.sent.size(), 1u);
     EXPECT_EQ(rec.sent[0].sel, gensym("keys"));
-    ASSERT_EQ(rec.sent[0].atoms.size(), (size_t)SHRT_MAX - 1);
-    EXPECT_EQ(rec.sent[0].atoms[SHRT_MAX - 2].a_w.w_long, SHRT_MAX - 2);
+    ASSERT_EQ(rec.sent[0].atoms.size(), 32766u);
+    EXPECT_EQ(rec.sent[0].atoms[32765].a_w.w_long, 32765);
+    EXPECT_EQ(console(), "");
 }
 
 } // namespace

@@ -1,9 +1,10 @@
-// The key index on its own, over a store of records made here: every lookup
-// must give what the walk over the store with a_list_match_index gives, for
-// keys of every atom type (float and object keys among them, which no message
-// can store), through growth, duplicates, and memory that runs out.
+// The key index on its own (key_index.h), over a store of atom keys made
+// here: every lookup must give what a walk over the store with vok.dist's
+// comparison of keys gives, for keys of every atom type (float and object
+// keys among them, which no message can store), through growth, duplicates,
+// and memory that runs out.
+#include "counted_memory.hpp"
 #include "host_api.h"
-#include "host_testing.h"
 #include "vok_dist.h"
 
 #include <gtest/gtest.h>
@@ -45,67 +46,42 @@ t_atom obj_key(void *o) {
     return a;
 }
 
-long live_blocks() {
-    t_host_memory_stats s;
-    host_memory_stats(&s);
-    return s.live_blocks;
-}
+// A store of atom keys as vok.dist keeps them, and an index of its own over
+// it whose memory the tests fail at will.
+using AtomStore = dist::RecordStore<t_atom_float, t_atom, vok_dist_key_traits, CountedMemory>;
+using AtomIndex = dist::KeyIndex<t_atom, vok_dist_key_traits, CountedMemory>;
 
-// A store as vok.dist keeps it (a list that releases its records' blocks)
-// with its index beside it.
 class KeyIndex : public ::testing::Test {
   protected:
-    t_linklist *store = nullptr;
-    t_vok_dist_key_index ix{};
-    long base = 0;
+    AtomStore store{};
+    AtomIndex ix{};
 
-    void SetUp() override {
-        base = live_blocks();
-        store = linklist_new();
-        ASSERT_NE(store, nullptr);
-        linklist_flags(store, OBJ_FLAG_MEMORY);
-    }
+    void SetUp() override { CountedMemory::live = 0; }
     void TearDown() override {
-        host_memory_fail_nth(0, 0);
-        vok_dist_key_index_release(&ix);
-        object_free(store);
-        EXPECT_EQ(live_blocks(), base) << "the index or a record was not given back";
+        CountedMemory::fail_nth(0);
+        ix.release();
+        store.clear();
+        EXPECT_EQ(CountedMemory::live, 0) << "the index or a record was not given back";
     }
 
-    // Appends a record under key and tells the index, as storing does. False
-    // when the store could not take it.
+    // Appends a record under key and tells the index, as storing does.
     bool add(const t_atom &key) {
-        t_a_list *r = reinterpret_cast<t_a_list *>(sysmem_newptrclear(sizeof(t_a_list)));
-        if (!r) {
+        if (!store.append(key, 0, [](long) { return t_atom_float(0); })) {
             return false;
         }
-        r->key = key;
-        const t_atom_long size = linklist_append(store, r);
-        if (size < 0) {
-            sysmem_freeptr(r);
-            return false;
-        }
-        vok_dist_key_index_added(&ix, store, (long)(size - 1));
+        ix.added(store, store.size() - 1);
         return true;
     }
 
     // Where the index finds key, and where the walk does: -1 for nowhere.
-    long found(const t_atom &key) {
-        void *r = vok_dist_key_index_find(&ix, store, &key);
-        return r ? position(r) : -1;
-    }
+    long found(const t_atom &key) { return ix.find(store, key); }
     long walked(const t_atom &key) {
-        return (long)linklist_findfirst(
-            store, nullptr, (long (*)(void *, void *))(void (*)(void))a_list_match_index,
-            const_cast<t_atom *>(&key));
-    }
-    long position(void *r) {
-        for (long i = 0; i < (long)linklist_getsize(store); ++i) {
-            if (linklist_getindex(store, i) == r) {
+        for (long i = 0; i < store.size(); ++i) {
+            if (vok_dist_key_traits::same(store.key(i), key)) {
                 return i;
             }
         }
-        return -2;
+        return -1;
     }
 };
 
@@ -168,7 +144,7 @@ TEST_F(KeyIndex, TheFirstRecordOfAKeyIsFoundThroughGrowthAndRebuilding) {
             ASSERT_EQ(found(key), at) << "key " << k;
         }
         EXPECT_GE(missing, 10);
-        vok_dist_key_index_release(&ix);
+        ix.release();
     }
 }
 
@@ -180,17 +156,12 @@ TEST_F(KeyIndex, AnIndexWithoutMemoryFallsBackAndRecovers) {
     const long n = 300;
     for (long i = 0; i < n; ++i) {
         const t_atom key = long_key(i % 120);
-        // The record and any growth of the list first, then the index alone
-        // without memory.
-        t_a_list *r = reinterpret_cast<t_a_list *>(sysmem_newptrclear(sizeof(t_a_list)));
-        ASSERT_NE(r, nullptr);
-        r->key = key;
-        const t_atom_long size = linklist_append(store, r);
-        ASSERT_EQ(size, i + 1);
-        host_memory_fail_nth(1, i % 50 < 40 ? 1 : 0);
-        vok_dist_key_index_added(&ix, store, (long)(size - 1));
+        // The record first, then the index alone without memory.
+        ASSERT_TRUE(store.append(key, 0, [](long) { return t_atom_float(0); }));
+        CountedMemory::fail_nth(1, i % 50 < 40);
+        ix.added(store, store.size() - 1);
         EXPECT_EQ(found(key), walked(key)) << "record " << i << ", memory short";
-        host_memory_fail_nth(0, 0);
+        CountedMemory::fail_nth(0);
         if (i % 25 == 24) {
             EXPECT_EQ(found(key), walked(key)) << "record " << i << ", memory back";
         }
@@ -198,7 +169,7 @@ TEST_F(KeyIndex, AnIndexWithoutMemoryFallsBackAndRecovers) {
     for (long k = 0; k < 130; ++k) {
         EXPECT_EQ(found(long_key(k)), walked(long_key(k))) << "key " << k;
     }
-    EXPECT_EQ(linklist_getsize(store), n);
+    EXPECT_EQ(store.size(), n);
     EXPECT_NE(ix.slots, nullptr) << "lookups walk the store for good";
 }
 

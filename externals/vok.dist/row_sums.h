@@ -1,0 +1,169 @@
+// The sums of the measures over one stored list, or over four at once, in
+// vectors of four doubles: plain C++ on the compiler's vector types (GCC and
+// Clang), which become one 256-bit register where the processor has one and
+// two 128-bit registers otherwise (SSE2, NEON).
+//
+// One list's values are summed in two vectors of partial sums, over blocks
+// of four values taken in turn, then the two vectors added, their four lanes
+// added as (0 + 1) + (2 + 3), and the last values (fewer than four) added
+// one by one. Four lists at once follow exactly the same order for each,
+// adding the lanes of the four in one transposition, so that a list's value
+// never depends on the lists stored beside it.
+//
+// A term gives what one value adds: term.four(sum, values, i, row) adds the
+// terms of the four values at position i to sum, term.one(value, i, row)
+// gives the term of one; row is the list's own parameter (its mean, for
+// covariance). Vectors pass by reference only, so that no call depends on
+// how the units in use pass vector registers.
+#ifndef VOK_DIST_ROW_SUMS_H
+#define VOK_DIST_ROW_SUMS_H
+
+#include <cmath>
+#include <cstring>
+
+namespace dist {
+
+typedef double Four __attribute__((vector_size(32)));
+
+inline void load_four(Four &v, const float *p) {
+    v = Four{(double)p[0], (double)p[1], (double)p[2], (double)p[3]};
+}
+
+inline void load_four(Four &v, const double *p) {
+    std::memcpy(&v, p, sizeof v);
+}
+
+template <typename V, typename Term>
+inline double row_sum(const V *r, long n, const Term &t, double row) {
+    const Four rows = {row, row, row, row};
+    Four a = {0.0, 0.0, 0.0, 0.0}, b = a, v;
+    long i = 0;
+    for (; i + 8 <= n; i += 8) {
+        load_four(v, r + i);
+        t.four(a, v, i, rows);
+        load_four(v, r + i + 4);
+        t.four(b, v, i + 4, rows);
+    }
+    if (i + 4 <= n) {
+        load_four(v, r + i);
+        t.four(a, v, i, rows);
+        i += 4;
+    }
+    const Four s = a + b;
+    double tail = 0.0;
+    for (; i < n; ++i) {
+        tail += t.one((double)r[i], i, row);
+    }
+    return ((s[0] + s[1]) + (s[2] + s[3])) + tail;
+}
+
+// The sums of four lists of n values each into out[0..3].
+template <typename V, typename Term>
+inline void row_sums4(const V *const *r, long n, const Term &t, const double *row, double *out) {
+    const Four r0 = {row[0], row[0], row[0], row[0]}, r1 = {row[1], row[1], row[1], row[1]},
+               r2 = {row[2], row[2], row[2], row[2]}, r3 = {row[3], row[3], row[3], row[3]};
+    Four a0 = {0.0, 0.0, 0.0, 0.0}, a1 = a0, a2 = a0, a3 = a0, b0 = a0, b1 = a0, b2 = a0, b3 = a0,
+         v;
+    long i = 0;
+    for (; i + 8 <= n; i += 8) {
+        load_four(v, r[0] + i);
+        t.four(a0, v, i, r0);
+        load_four(v, r[0] + i + 4);
+        t.four(b0, v, i + 4, r0);
+        load_four(v, r[1] + i);
+        t.four(a1, v, i, r1);
+        load_four(v, r[1] + i + 4);
+        t.four(b1, v, i + 4, r1);
+        load_four(v, r[2] + i);
+        t.four(a2, v, i, r2);
+        load_four(v, r[2] + i + 4);
+        t.four(b2, v, i + 4, r2);
+        load_four(v, r[3] + i);
+        t.four(a3, v, i, r3);
+        load_four(v, r[3] + i + 4);
+        t.four(b3, v, i + 4, r3);
+    }
+    if (i + 4 <= n) {
+        load_four(v, r[0] + i);
+        t.four(a0, v, i, r0);
+        load_four(v, r[1] + i);
+        t.four(a1, v, i, r1);
+        load_four(v, r[2] + i);
+        t.four(a2, v, i, r2);
+        load_four(v, r[3] + i);
+        t.four(a3, v, i, r3);
+        i += 4;
+    }
+    const Four s0 = a0 + b0, s1 = a1 + b1, s2 = a2 + b2, s3 = a3 + b3;
+    // (s[0] + s[1]) and (s[2] + s[3]) of two lists in one vector, then the
+    // two halves of each added: the lanes of the four lists at once.
+    const Four u01 =
+        __builtin_shufflevector(s0, s1, 0, 4, 2, 6) + __builtin_shufflevector(s0, s1, 1, 5, 3, 7);
+    const Four u23 =
+        __builtin_shufflevector(s2, s3, 0, 4, 2, 6) + __builtin_shufflevector(s2, s3, 1, 5, 3, 7);
+    Four total = __builtin_shufflevector(u01, u23, 0, 1, 4, 5) +
+                 __builtin_shufflevector(u01, u23, 2, 3, 6, 7);
+    if (i < n) {
+        Four tails = {0.0, 0.0, 0.0, 0.0};
+        for (int g = 0; g < 4; ++g) {
+            double tail = 0.0;
+            for (long j = i; j < n; ++j) {
+                tail += t.one((double)r[g][j], j, row[g]);
+            }
+            tails[g] = tail;
+        }
+        total += tails;
+    }
+    std::memcpy(out, &total, sizeof total);
+}
+
+// The terms of the measures that sum plainly.
+struct SquaredDifference {
+    const double *x;
+    void four(Four &sum, const Four &r, long i, const Four &) const {
+        Four q;
+        load_four(q, x + i);
+        const Four d = r - q;
+        sum += d * d;
+    }
+    double one(double r, long i, double) const {
+        const double d = r - x[i];
+        return d * d;
+    }
+};
+
+struct AbsoluteDifference {
+    const double *x;
+    void four(Four &sum, const Four &r, long i, const Four &) const {
+        Four q;
+        load_four(q, x + i);
+        const Four d = r - q;
+        sum += Four{std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2]), std::fabs(d[3])};
+    }
+    double one(double r, long i, double) const { return std::fabs(r - x[i]); }
+};
+
+struct Product {
+    const double *x;
+    void four(Four &sum, const Four &r, long i, const Four &) const {
+        Four q;
+        load_four(q, x + i);
+        sum += q * r;
+    }
+    double one(double r, long i, double) const { return x[i] * r; }
+};
+
+// The centred input times the stored value less its own mean (row).
+struct CentredProduct {
+    const double *c;
+    void four(Four &sum, const Four &r, long i, const Four &mean) const {
+        Four q;
+        load_four(q, c + i);
+        sum += q * (r - mean);
+    }
+    double one(double r, long i, double mean) const { return c[i] * (r - mean); }
+};
+
+} // namespace dist
+
+#endif

@@ -1,0 +1,457 @@
+// vok.dist's "write" and "read" through the host: stores of every kind
+// written, cleared and read back answer every input as before; damaged files
+// and failing writes each give one error and lose nothing; names resolve as
+// the host's file calls say. Every test works in a scratch folder of its own.
+#include "dist_fixture.hpp"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using dist_test::DistBox;
+
+std::string read_file(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const fs::path &p, const std::string &text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+t_atom float_atom(double v) {
+    t_atom a;
+    atom_setfloat(&a, v);
+    return a;
+}
+
+class DistFile : public DistBox {
+  protected:
+    fs::path dir;
+
+    void SetUp() override {
+        DistBox::SetUp();
+        const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(STORE_FILE_SCRATCH) / (std::string(t->test_suite_name()) + "." + t->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // The box is made in this folder, as a box of a patch saved there.
+        host::set_file_default_folder(dir.string());
+    }
+    void TearDown() override {
+        host_file_fail_nth_write(0, 0);
+        DistBox::TearDown();
+        host::set_file_default_folder("");
+        host::set_file_search_path({});
+    }
+
+    // A message with a symbol argument, as "write FILE" arrives.
+    void message(const char *selector, const std::string &arg) {
+        t_atom a = dist_test::sym_atom(arg.c_str());
+        object_deliver(box, 0, gensym(selector), 1, &a);
+    }
+    // A keyed list with any key and values, at the right inlet.
+    void keyed(const t_atom &key, const std::vector<t_atom> &values) {
+        if (key.a_type == A_SYM) {
+            object_deliver(box, 1, key.a_w.w_sym, (long)values.size(),
+                           const_cast<t_atom *>(values.data()));
+            return;
+        }
+        std::vector<t_atom> list{key};
+        list.insert(list.end(), values.begin(), values.end());
+        object_deliver(box, 1, gensym("list"), (long)list.size(), list.data());
+    }
+
+    // What the box answers: the keys, then for each mode every input's values
+    // and closest key, as text (NaN as "nan" whatever its sign).
+    std::string answers() {
+        static const char *const inputs[] = {"1 2 3", "0.5 -1", "3 3 3 3 3 3", "0", "1e-3 7 2"};
+        std::string out = keys() + "\n";
+        for (int mode = 0; mode < 5; ++mode) {
+            send(0, "mode " + std::to_string(mode));
+            for (const char *input : inputs) {
+                Match m = match(input);
+                out += std::to_string(mode) + " " + input + ":";
+                for (double v : m.values) {
+                    out += std::isnan(v) ? " nan" : " " + std::to_string(v);
+                }
+                out += " -> " + (m.sent ? atom_text(m.key) : std::string("nothing")) + "\n";
+            }
+        }
+        send(0, "mode 0");
+        rec.clear();
+        return out;
+    }
+    long items() {
+        rec.clear();
+        send(0, "dump");
+        long n = -1;
+        if (rec.console.size() == 1) {
+            std::sscanf(rec.console[0].c_str(), "Number of items: %ld", &n);
+        }
+        rec.clear();
+        return n;
+    }
+};
+
+// Stores of every kind of key and value: written, cleared and read back,
+// they give the same answers to every input in every mode and the same keys,
+// and so does a new box that reads the file.
+TEST_F(DistFile, WriteClearReadGivesTheSameAnswers) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    using dist_test::long_atom;
+    using dist_test::sym_atom;
+    const struct {
+        const char *what;
+        bool append;
+        std::vector<std::pair<t_atom, std::vector<t_atom>>> records;
+    } stores[] = {
+        {"int keys",
+         false,
+         {{long_atom(1), {long_atom(1), long_atom(2), long_atom(3)}},
+          {long_atom(-7), {float_atom(0.1), float_atom(-2.5), float_atom(3)}},
+          {long_atom((t_atom_long)1 << 40), {float_atom(1e30), float_atom(1e-30)}},
+          {long_atom(0), {float_atom(-0.0)}}}},
+        {"symbol keys",
+         false,
+         {{sym_atom("a b"), {long_atom(1), long_atom(2)}},
+          {sym_atom("say \"hi\" \\ back"), {long_atom(2), long_atom(1)}},
+          {sym_atom("caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac"), {long_atom(0), long_atom(5)}},
+          {sym_atom("none"), {long_atom(3), long_atom(3)}},
+          {sym_atom("5"), {long_atom(5), long_atom(5)}},
+          {sym_atom("-1.5"), {float_atom(-1.5)}},
+          {sym_atom("tab\tand\nline"), {long_atom(9)}}}},
+        {"values that are not numbers, and infinities",
+         false,
+         {{sym_atom("n"), {float_atom(nan), long_atom(1), float_atom(2)}},
+          {sym_atom("i"), {float_atom(inf), float_atom(-inf), float_atom(1)}},
+          {sym_atom("s"), {float_atom(1e-45), float_atom(3.4028235e38)}},
+          {long_atom(2), {long_atom(1), long_atom(2), long_atom(3)}}}},
+        {"duplicate keys stored with append",
+         true,
+         {{sym_atom("a"), {long_atom(1), long_atom(2)}},
+          {sym_atom("a"), {long_atom(1), long_atom(2)}},
+          {long_atom(3), {long_atom(4)}},
+          {sym_atom("a"), {long_atom(0), long_atom(9)}},
+          {long_atom(3), {long_atom(4)}}}},
+        {"lists of different lengths",
+         false,
+         {{sym_atom("one"), {long_atom(1)}},
+          {sym_atom("six"),
+           {long_atom(1), long_atom(2), long_atom(3), long_atom(4), long_atom(5), long_atom(6)}},
+          {long_atom(8), {}},
+          {sym_atom("two"), {float_atom(0.5), float_atom(-1)}}}},
+    };
+    for (const auto &s : stores) {
+        SCOPED_TRACE(s.what);
+        ASSERT_NE(make(s.append ? "@append 1" : ""), nullptr);
+        for (const auto &r : s.records) {
+            keyed(r.first, r.second);
+        }
+        const std::string before = answers();
+        const long count = items();
+        ASSERT_EQ(count, (long)s.records.size());
+
+        message("write", "store.json");
+        send(0, "clear");
+        EXPECT_EQ(keys(), "-");
+        rec.clear();
+        message("read", "store.json");
+        EXPECT_EQ(console(), "");
+        // The key list once, as after storing with quiet off.
+        const std::string sent = key_lists();
+        EXPECT_EQ(sent, keys() + "\n");
+        EXPECT_EQ(answers(), before);
+        EXPECT_EQ(items(), count);
+
+        ASSERT_NE(make(), nullptr);
+        message("read", "store.json");
+        EXPECT_EQ(answers(), before);
+    }
+}
+
+// With append off again, a key stored twice by the file has its first
+// record's values replaced, as for records stored one by one.
+TEST_F(DistFile, ReadRecordsAreStoredAsWithAppendOn) {
+    write_file(dir / "twice.json",
+               "{\"format\": \"vok.dist\", \"version\": 1, \"records\": ["
+               "{\"key\": \"a\", \"values\": [1]}, {\"key\": \"a\", \"values\": [2]},"
+               "{\"key\": 4, \"values\": [3]}]}");
+    ASSERT_NE(make(), nullptr);
+    store("old 1 1 1");
+    rec.clear();
+    message("read", "twice.json");
+    EXPECT_EQ(key_lists(), "[2] keys 'a' 'a' 4\n");
+    store("a 10");
+    EXPECT_EQ(match("10").values, (std::vector<double>{0.0, 8.0, 7.0}));
+
+    // quiet on: nothing goes out; an empty file empties the store.
+    write_file(dir / "empty.json", "{\"format\": \"vok.dist\", \"version\": 1, \"records\": []}");
+    send(0, "quiet 1");
+    rec.clear();
+    message("read", "empty.json");
+    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_EQ(console(), "");
+    EXPECT_EQ(items(), 0);
+    message("read", "twice.json");
+    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_EQ(items(), 3);
+}
+
+TEST_F(DistFile, WritesTheFormatWithFloatAtomsAtTheirShortest) {
+    ASSERT_NE(make(), nullptr);
+    store("5 0.1 2 -3.5; \"a b\" 1e-3");
+    message("write", "s.json");
+    EXPECT_EQ(console(), "");
+    EXPECT_EQ(read_file(dir / "s.json"), "{\n"
+                                         "  \"format\": \"vok.dist\",\n"
+                                         "  \"version\": 1,\n"
+                                         "  \"records\": [\n"
+                                         "    {\"key\": 5, \"values\": [0.1, 2.0, -3.5]},\n"
+                                         "    {\"key\": \"a b\", \"values\": [0.001]}\n"
+                                         "  ]\n"
+                                         "}\n");
+    // Only the file: the one beside it that the write went through is gone.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// Each damaged file gives one error naming the file, the record and what is
+// wrong, and leaves the store and its answers as they were.
+TEST_F(DistFile, DamagedFilesLeaveTheStoreAsItWas) {
+    const std::string head = "{\"format\": \"vok.dist\", \"version\": 1, \"records\": [";
+    const std::string good = head + "{\"key\": 1, \"values\": [1, 2]}, {\"key\": \"b\", "
+                                    "\"values\": [3, 4]}]}";
+    const struct {
+        const char *name;
+        std::string text;
+        const char *error;
+    } cases[] = {
+        {"truncated.json", good.substr(0, good.size() - 10),
+         "read truncated.json: record 2: not JSON: line 1, column"},
+        {"text.json", "keys a b c\n", "read text.json: not JSON: line 1, column 1: syntax error"},
+        {"other.json", "{\"format\": \"vok.fund\", \"version\": 1, \"records\": []}",
+         "read other.json: the format is \"vok.fund\", not \"vok.dist\""},
+        {"newer.json", "{\"format\": \"vok.dist\", \"version\": 2, \"records\": []}",
+         "read newer.json: version 2 is newer than this vok.dist reads (1)"},
+        {"float-key.json", head + "{\"key\": 1, \"values\": [1]}, {\"key\": 2.5, \"values\": []}]}",
+         "read float-key.json: record 2: the key 2.5 is not a whole number"},
+        {"string-value.json", head + "{\"key\": 1, \"values\": [1, \"2\"]}]}",
+         "read string-value.json: record 1: value 2 is the string \"2\", not a number"},
+        {"no-values.json", head + "{\"key\": 1, \"values\": [1]}, {\"key\": 2}]}",
+         "read no-values.json: record 2: the record has no \"values\""},
+        {"nested.json",
+         head + "{\"key\": 1, \"values\": [1], \"x\": " + std::string(10u << 20, '[') + "]}",
+         "read nested.json: record 1: nested deeper than 64 levels"},
+    };
+    ASSERT_NE(make(), nullptr);
+    store("a 1 2 3; 7 0 0 1");
+    const std::string before = answers();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(dir / c.name, c.text);
+        rec.clear();
+        message("read", c.name);
+        EXPECT_TRUE(rec.sent.empty());
+        ASSERT_EQ(rec.console.size(), 1u) << console();
+        EXPECT_EQ(rec.console[0].rfind(std::string("error: ") + c.error, 0), 0u) << console();
+        EXPECT_EQ(answers(), before);
+    }
+}
+
+TEST_F(DistFile, NamesResolveFromTheBoxFolderThenTheSearchPath) {
+    ASSERT_NE(make(), nullptr);
+    store("a 1 2");
+    // A name alone and a relative path go beside the box, even once the
+    // default folder has moved on; an absolute path as it stands.
+    fs::create_directories(dir / "sub");
+    fs::create_directories(dir / "elsewhere");
+    host::set_file_default_folder((dir / "elsewhere").string());
+    message("write", "alone.json");
+    message("write", "sub/deeper.json");
+    message("write", (dir / "elsewhere" / "absolute.json").string());
+    EXPECT_EQ(console(), "");
+    EXPECT_TRUE(fs::is_regular_file(dir / "alone.json"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "sub" / "deeper.json"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "elsewhere" / "absolute.json"));
+
+    // Read: beside the box, then the default folder, then the search path.
+    fs::create_directories(dir / "found");
+    fs::rename(dir / "alone.json", dir / "found" / "searched.json");
+    host::set_file_search_path({(dir / "found").string()});
+    host::set_file_default_folder(dir.string());
+    ASSERT_NE(make(), nullptr);
+    host::set_file_default_folder((dir / "elsewhere").string());
+    for (const char *name : {"sub/deeper.json", "absolute.json", "searched.json"}) {
+        rec.clear();
+        message("read", name);
+        EXPECT_EQ(console(), "") << name;
+        EXPECT_EQ(key_lists(), "[2] keys 'a'\n") << name;
+        send(0, "clear");
+    }
+    rec.clear();
+    message("read", "missing.json");
+    EXPECT_EQ(console(), "error: read missing.json: no such file\n");
+}
+
+TEST_F(DistFile, RefusesArgumentsThatAreNoFileName) {
+    ASSERT_NE(make(), nullptr);
+    store("a 1");
+    for (const char *text : {"write 5", "read 1.5", "write a b", "read a 1"}) {
+        rec.clear();
+        send(0, text);
+        const std::string selector = std::string(text).substr(0, std::string(text).find(' '));
+        EXPECT_EQ(console(), "error: " + selector +
+                                 " takes one file name (text in quotes for a name like a "
+                                 "number)\n");
+    }
+    // Without a name the host's dialog would ask; this host has none.
+    for (const char *text : {"write", "read"}) {
+        rec.clear();
+        send(0, text);
+        EXPECT_EQ(console(),
+                  "error: no file named, and this host has no file dialog to choose one\n");
+        EXPECT_TRUE(rec.sent.empty());
+    }
+    EXPECT_EQ(keys(), "[2] keys 'a'");
+}
+
+// A write that cannot be made, or fails on its way, says why once and leaves
+// the file that was there whole, with nothing left beside it.
+TEST_F(DistFile, FailingWritesKeepTheOldFileWhole) {
+    ASSERT_NE(make(), nullptr);
+    // Enough records for the file to go out in several blocks.
+    for (int i = 0; i < 600; ++i) {
+        store("r" + std::to_string(i) + " 0.125 1 2 3 4 5 6 7 8 9 10");
+    }
+    const std::string old = "the old file\n";
+    write_file(dir / "s.json", old);
+    fs::create_directories(dir / "folder.json");
+    const struct {
+        const char *what;
+        long failing_write; // 0: none injected
+        std::string name;
+        std::string error;
+    } cases[] = {
+        {"no such folder", 0, "nodir/s.json",
+         "write nodir/s.json: no folder to write it in (No such file or directory)"},
+        {"a folder that cannot be written", 0, "/sys/vok-dist-store.json",
+         "write /sys/vok-dist-store.json: cannot make a file in its folder (Permission denied)"},
+        {"a folder in the way", 0, "folder.json",
+         "write folder.json: cannot put the file in place (Is a directory)"},
+        {"disk full at the first block", 1, "s.json",
+         "write s.json: No space left on device; the file is left as it was"},
+        {"disk full midway", 3, "s.json",
+         "write s.json: No space left on device; the file is left as it was"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        rec.clear();
+        host_file_fail_nth_write(c.failing_write, ENOSPC);
+        message("write", c.name);
+        host_file_fail_nth_write(0, 0);
+        EXPECT_EQ(console(), "error: " + c.error + "\n");
+        EXPECT_EQ(read_file(dir / "s.json"), old);
+        EXPECT_TRUE(fs::is_directory(dir / "folder.json"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    }
+
+    // A folder whose permissions refuse the write, for a user they bind.
+    if (geteuid() != 0) {
+        fs::create_directories(dir / "locked");
+        write_file(dir / "locked" / "s.json", old);
+        chmod((dir / "locked").c_str(), 0555);
+        rec.clear();
+        message("write", "locked/s.json");
+        chmod((dir / "locked").c_str(), 0755);
+        EXPECT_EQ(console(), "error: write locked/s.json: cannot make a file in its folder "
+                             "(Permission denied)\n");
+        EXPECT_EQ(read_file(dir / "locked" / "s.json"), old);
+    }
+
+    // A key the file cannot hold stops the write before the file is touched.
+    rec.clear();
+    store("caf\xe9 1");
+    message("write", "s.json");
+    EXPECT_EQ(console(), "error: write s.json: record 601: the key is not UTF-8 text, which "
+                         "the file needs; nothing was written\n");
+    EXPECT_EQ(read_file(dir / "s.json"), old);
+}
+
+// Every allocation of a read and a write failing in turn: each either works
+// or says so once and leaves the store (or the file) as it was, and nothing
+// leaks once the box is gone.
+TEST_F(DistFile, MemoryFaultsLoseNothing) {
+    const long base = dist_test::live_blocks();
+    ASSERT_NE(make(), nullptr);
+    store("a 1 2; b 3 4; 5 6 7");
+    message("write", "abc.json");
+    const std::string abc = answers(), abc_file = read_file(dir / "abc.json");
+    send(0, "clear");
+    store("c 9");
+    message("write", "c.json");
+    const std::string c = answers(), c_file = read_file(dir / "c.json");
+
+    // read: the store is the file's or, with one error, the one before.
+    long failures = 0;
+    for (long nth = 1;; ++nth) {
+        SCOPED_TRACE("read, allocation " + std::to_string(nth) + " failing");
+        rec.clear();
+        const long failed = dist_test::failed_allocations();
+        host_memory_fail_nth(nth, 0);
+        message("read", "abc.json");
+        host_memory_fail_nth(0, 0);
+        const std::string errors = console();
+        if (dist_test::failed_allocations() == failed) {
+            EXPECT_EQ(errors, "");
+            EXPECT_EQ(answers(), abc);
+            break;
+        }
+        ++failures;
+        EXPECT_LE(rec.console.size(), 1u) << errors;
+        EXPECT_EQ(answers(), errors.empty() ? abc : c);
+        send(0, "clear");
+        store("c 9");
+    }
+    EXPECT_GT(failures, 3);
+
+    // write: the file is the new one or, with one error, the old one.
+    send(0, "clear");
+    store("c 9");
+    failures = 0;
+    for (long nth = 1;; ++nth) {
+        SCOPED_TRACE("write, allocation " + std::to_string(nth) + " failing");
+        write_file(dir / "s.json", abc_file);
+        rec.clear();
+        const long failed = dist_test::failed_allocations();
+        host_memory_fail_nth(nth, 0);
+        message("write", "s.json");
+        host_memory_fail_nth(0, 0);
+        const std::string errors = console();
+        if (dist_test::failed_allocations() == failed) {
+            EXPECT_EQ(errors, "");
+            EXPECT_EQ(read_file(dir / "s.json"), c_file);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(rec.console.size(), 1u) << errors;
+        EXPECT_EQ(read_file(dir / "s.json"), errors.empty() ? c_file : abc_file);
+    }
+    EXPECT_GT(failures, 0);
+
+    object_free(box);
+    box = nullptr;
+    EXPECT_EQ(dist_test::live_blocks(), base);
+}
+
+} // namespace

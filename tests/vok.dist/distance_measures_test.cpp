@@ -1,0 +1,443 @@
+// The five measures on their own (distance_measures.h), through their pass
+// over a store (measure_pass.h) on the portable path and, where the
+// processor has them, on the wider vector units: on numbers worked out by
+// hand, and against plain reference loops written here, term after term in
+// the measure's own order, on random corpora of every mode.
+#include "counted_memory.hpp"
+#include "measure_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Values = std::vector<double>;
+
+struct IntKey {
+    long v;
+};
+
+struct IntKeyTraits {
+    typedef IntKey Slot;
+    static IntKey pack(const IntKey &k) { return k; }
+    static IntKey unpack(const IntKey &k) { return k; }
+    static bool same(const IntKey &a, const IntKey &b) { return a.v == b.v; }
+    static bool hash(const IntKey &k, uint32_t *h) {
+        *h = (uint32_t)k.v;
+        return true;
+    }
+};
+
+using Store = dist::RecordStore<float, IntKey, IntKeyTraits, CountedMemory>;
+
+// What the pass hands over, kept whole.
+struct Collect {
+    std::vector<double> *out;
+    void operator()(long first, const double *values, long n, const dist::Search &) {
+        std::copy(values, values + n, out->begin() + first);
+    }
+};
+
+struct Path {
+    const char *name;
+    dist::MeasureStore<Store, Collect> run;
+};
+
+std::vector<Path> paths() {
+    std::vector<Path> p{{"portable", dist::measure_store_portable<Store, Collect>}};
+#if VOK_DIST_WIDE_UNITS
+    if (dist::wide_units_present()) {
+        p.push_back({"wide", dist::measure_store_wide<Store, Collect>});
+    }
+#endif
+    return p;
+}
+
+enum { kEuclidian, kMinkowsky, kCosine, kCovariance, kKullbackLiebler };
+
+struct Settings {
+    int order = 2;
+    double records = 0; // 0: the number of records in the store
+    bool logs = true;   // kullback-liebler from the stored logarithms
+};
+
+// Every record's value against the input, through the pass.
+Values measure(const Path &path, Store &s, int mode, const Values &input, Settings set = {}) {
+    dist::Query q;
+    q.values = input.data();
+    q.count = (long)input.size();
+    double sq = 0.0;
+    for (double v : input) {
+        q.sum += v;
+        sq += v * v;
+    }
+    q.norm = std::sqrt(sq);
+    q.order = set.order;
+    q.order_inv = 1.0 / set.order;
+    q.records = set.records > 0 ? set.records : (double)s.size();
+    std::vector<double> work(3 * input.size() + 1);
+    dist::query_prepare(q, mode, work.data());
+    if (mode == kKullbackLiebler && set.logs) {
+        EXPECT_TRUE(s.keep_logs());
+    }
+    Values out((size_t)s.size());
+    Collect collect{&out};
+    dist::Search search;
+    path.run(mode, q, s, search, collect);
+    return out;
+}
+
+void fill(Store &s, const std::vector<Values> &records) {
+    s.clear();
+    long k = 0;
+    for (const Values &r : records) {
+        ASSERT_TRUE(s.append(IntKey{k++}, (long)r.size(), [&r](long i) { return (float)r[i]; }));
+    }
+}
+
+// --- Hand-worked numbers -------------------------------------------------
+
+const Values a{1, 2, 3};
+const Values b{3, 2, 1};
+
+struct Case {
+    const char *what;
+    Values r, q;
+    double want; // NAN: not a number
+    Settings set;
+};
+
+void expect_cases(int mode, const std::vector<Case> &cases) {
+    Store s{};
+    for (const Path &p : paths()) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ": " + c.what);
+            fill(s, {c.r});
+            const double got = measure(p, s, mode, c.q, c.set)[0];
+            if (std::isnan(c.want)) {
+                EXPECT_TRUE(std::isnan(got)) << got;
+            } else if (std::isinf(c.want)) {
+                EXPECT_EQ(got, c.want);
+            } else {
+                EXPECT_NEAR(got, c.want, 1e-12);
+            }
+        }
+    }
+    s.clear();
+}
+
+TEST(DistanceMeasures, Euclidian) {
+    expect_cases(kEuclidian,
+                 {
+                     {"the same list", a, a, 0.0, {}},
+                     {"reversed", b, a, 2.0 * std::sqrt(2.0), {}},
+                     {"record longer: its surplus is ignored", {1, 2, 3, 40}, a, 0.0, {}},
+                     {"input longer: its surplus is ignored", a, {1, 2, 3, 40}, 0.0, {}},
+                     {"a record without values", {}, a, 0.0, {}},
+                     {"an empty input", a, {}, 0.0, {}},
+                     {"nine values: one round of partial sums and a tail",
+                      {1, 1, 1, 1, 1, 1, 1, 1, 1},
+                      {0, 0, 0, 0, 0, 0, 0, 0, 3},
+                      std::sqrt(12.0),
+                      {}},
+                 });
+}
+
+TEST(DistanceMeasures, Minkowsky) {
+    const Values eight_halves(8, 0.5), eight_zeros(8, 0.0);
+    expect_cases(kMinkowsky,
+                 {
+                     {"order 3, the same list", a, a, 0.0, {3}},
+                     {"order 3, reversed: cube root of 16", b, a, std::cbrt(16.0), {3}},
+                     {"order 1: sum of absolute differences", b, a, 4.0, {1}},
+                     {"order 2: the euclidian distance", b, a, 2.0 * std::sqrt(2.0), {2}},
+                     {"order 3, a negative difference counts by its size", {0}, {2}, 2.0, {3}},
+                     {"order 4, a negative difference", {0, 0}, {2, 0}, 2.0, {4}},
+                     {"order 5, eight lanes of 0.5: (8 / 32)^(1/5)",
+                      eight_halves,
+                      eight_zeros,
+                      std::pow(0.25, 0.2),
+                      {5}},
+                     {"order 1, mixed signs", {-1, 4}, {1, 1}, 5.0, {1}},
+                     {"no values compared", {}, a, 0.0, {3}},
+                     // 0.48^1000 is about 1e-319, below the doubles' normal
+                     // range: multiplication loses its digits, pow keeps
+                     // what the range holds.
+                     {"order 1000, powers below the normal range",
+                      eight_halves,
+                      Values(8, 0.98),
+                      std::pow(8.0 * std::pow(0.98 - 0.5, 1000.0), 0.001),
+                      {1000}},
+                     {"order 1000, powers beyond the range: infinite", {0}, {3}, HUGE_VAL, {1000}},
+                 });
+}
+
+TEST(DistanceMeasures, Cosine) {
+    const double nan = NAN;
+    expect_cases(
+        kCosine,
+        {
+            {"the same list", a, a, 1.0, {}},
+            {"reversed: 10 / 14", b, a, 10.0 / 14.0, {}},
+            {"record longer: its surplus counts in its norm",
+             {1, 0, 1},
+             {1},
+             1.0 / std::sqrt(2.0),
+             {}},
+            {"input longer: its surplus counts in its norm", {2}, {1, 1}, 1.0 / std::sqrt(2.0), {}},
+            {"opposite", {-1, -2}, {1, 2}, -1.0, {}},
+            {"a record of zeros: 0 / 0", {0, 0, 0}, a, nan, {}},
+            {"an input of zeros: 0 / 0", a, {0, 0, 0}, nan, {}},
+        });
+}
+
+TEST(DistanceMeasures, CovarianceDividesByTheNumberOfRecords) {
+    expect_cases(
+        kCovariance,
+        {
+            {"the same list, 2 records: 2 / 2", a, a, 1.0, {2, 2}},
+            {"reversed, 2 records: -2 / 2", b, a, -1.0, {2, 2}},
+            {"the same list, 1 record", a, a, 2.0, {2, 1}},
+            // Means of the whole lists: 2 for the record, 1.5 for the
+            // input; (1 - 1.5)(1 - 2) + (2 - 1.5)(2 - 2) = 0.5.
+            {"input shorter: the record's mean takes in every value", a, {1, 2}, 0.5, {2, 1}},
+            // Means 1.5 and 2: (1 - 2)(1 - 1.5) + (2 - 2)(2 - 1.5) = 0.5.
+            {"record shorter", {1, 2}, a, 0.5, {2, 1}},
+            {"a record without values", {}, a, 0.0, {2, 3}},
+            {"an empty input", a, {}, 0.0, {2, 3}},
+        });
+}
+
+TEST(DistanceMeasures, KullbackLieblerDividesByTheNumberOfRecords) {
+    const double nan = NAN;
+    const double l3 = std::log10(3.0);
+    std::vector<Case> cases = {
+        {"the same list", a, a, 0.0, {2, 2}},
+        // (1 - 3) log10(1/3) + 0 + (3 - 1) log10(3) = 4 log10(3), over 2.
+        {"reversed: 2 log10(3)", b, a, 2.0 * l3, {2, 2}},
+        {"an input value of 0 is skipped, whatever the record holds", {5, 7}, {0, 7}, 0.0, {2, 1}},
+        {"a record value of 0 adds q log10(q)", {0}, {10}, 10.0, {2, 1}},
+        {"a record value of 0, 4 records", {0, 2}, {100, 2}, 50.0, {2, 4}},
+        {"opposite signs: log10 of a negative", {1}, {-1}, nan, {2, 1}},
+        {"a negative input against 0", {0}, {-1}, nan, {2, 1}},
+        // (-1 + 10) log10(-1 / -10) = -9.
+        {"both negative: the quotient is positive", {-10}, {-1}, -9.0, {2, 1}},
+        {"no values compared", {}, a, 0.0, {2, 2}},
+    };
+    expect_cases(kKullbackLiebler, cases);
+    for (Case &c : cases) {
+        c.set.logs = false;
+    }
+    expect_cases(kKullbackLiebler, cases);
+}
+
+// --- Against the reference loops -------------------------------------------
+
+// Each measure as a plain loop over the compared values, term after term, as
+// the measure is defined; with the scale against which the rounding of a sum
+// formed in another order is judged (the sum of the terms' sizes).
+struct Reference {
+    double value;
+    double scale;
+};
+
+Reference reference(int mode, const Values &r, const Values &q, int order, double records) {
+    const long n = (long)std::min(r.size(), q.size());
+    double sum = 0.0, size = 0.0;
+    switch (mode) {
+    case kMinkowsky: {
+        const double p = order;
+        for (long i = 0; i < n; ++i) {
+            sum += order % 2 == 0 ? std::pow(r[i] - q[i], p) : std::pow(std::fabs(r[i] - q[i]), p);
+        }
+        const double v = std::pow(sum, 1.0 / order);
+        return {v, std::fabs(v)};
+    }
+    case kCosine: {
+        double rn = 0, qn = 0;
+        for (double v : r) {
+            rn += v * v;
+        }
+        for (double v : q) {
+            qn += v * v;
+        }
+        for (long i = 0; i < n; ++i) {
+            sum += q[i] * r[i];
+            size += std::fabs(q[i] * r[i]);
+        }
+        const double d = std::sqrt(qn) * std::sqrt(rn);
+        return {sum / d, size / d};
+    }
+    case kCovariance: {
+        if (n > 0) {
+            double qs = 0, rs = 0;
+            for (double v : q) {
+                qs += v;
+            }
+            for (double v : r) {
+                rs += v;
+            }
+            const double qm = qs / (double)q.size(), rm = rs / (double)r.size();
+            for (long i = 0; i < n; ++i) {
+                sum += (q[i] - qm) * (r[i] - rm);
+                size += std::fabs((q[i] - qm) * (r[i] - rm));
+            }
+        }
+        return {sum / records, size / records};
+    }
+    case kKullbackLiebler: {
+        for (long i = 0; i < n; ++i) {
+            if (q[i] == 0.0) {
+                continue;
+            }
+            const double t =
+                r[i] == 0.0 ? q[i] * std::log10(q[i]) : (q[i] - r[i]) * std::log10(q[i] / r[i]);
+            sum += t;
+            // A term from stored logarithms rounds with their sizes.
+            size +=
+                std::fabs(t) + std::fabs(q[i] - r[i]) * (std::fabs(std::log10(std::fabs(q[i]))) +
+                                                         std::fabs(std::log10(std::fabs(r[i]))));
+        }
+        return {sum / records, size / records};
+    }
+    default: {
+        for (long i = 0; i < n; ++i) {
+            sum += (r[i] - q[i]) * (r[i] - q[i]);
+        }
+        const double v = std::sqrt(sum);
+        return {v, v};
+    }
+    }
+}
+
+// The value that leaves the outlet is a float: within one unit in its last
+// place of the reference's, and the doubles within what rounding in another
+// order gives (a few units of the double per compared value, at the scale
+// of the terms). Not-a-number and infinities exactly as the reference.
+std::string judge(double got, const Reference &want, long n, int order) {
+    if (std::isnan(want.value) || std::isinf(want.value)) {
+        if (std::isnan(want.value) ? std::isnan(got) : got == want.value) {
+            return "";
+        }
+        return "got " + std::to_string(got) + ", want " + std::to_string(want.value);
+    }
+    const double k = 4.0 * n + 8.0 * order + 16.0;
+    if (!(std::fabs(got - want.value) <= k * DBL_EPSILON * want.scale + DBL_MIN)) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "got %.17g, want %.17g (scale %.3g)", got, want.value,
+                      want.scale);
+        return buf;
+    }
+    if (want.scale <= 2.0 * std::fabs(want.value)) {
+        const float f = (float)got, w = (float)want.value;
+        if (f != w && std::nextafter(f, w) != w) {
+            return "more than one float apart: " + std::to_string(f) + " " + std::to_string(w);
+        }
+    }
+    return "";
+}
+
+struct Corpus {
+    const char *what;
+    double lo, hi;      // values uniform in [lo, hi)
+    double zeros, nans; // shares of values that are 0 or not a number
+    bool lengths_differ;
+    double infinities = 0.0; // share of values that are infinite, of either sign
+};
+
+std::vector<Values> records_of(const Corpus &c, std::mt19937 &rng, long n, long d) {
+    std::uniform_real_distribution<double> u(c.lo, c.hi), share(0.0, 1.0);
+    std::uniform_int_distribution<long> len(0, 2 * d + 3);
+    std::vector<Values> rows;
+    for (long i = 0; i < n; ++i) {
+        Values r((size_t)(c.lengths_differ ? len(rng) : d));
+        for (double &v : r) {
+            const double s = share(rng);
+            v = s < c.zeros                           ? 0.0
+                : s < c.zeros + c.nans                ? NAN
+                : s < c.zeros + c.nans + c.infinities ? (share(rng) < 0.5 ? -HUGE_VAL : HUGE_VAL)
+                                                      : (double)(float)u(rng);
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+TEST(DistanceMeasures, EveryModeAgreesWithTheReferenceOnRandomCorpora) {
+    const Corpus corpora[] = {
+        {"positive", 0.05, 1.0, 0.0, 0.0, false},
+        {"wide range, lengths differ", 1e-3, 1e3, 0.0, 0.0, true},
+        {"negative and positive", -2.0, 2.0, 0.0, 0.0, false},
+        {"zeros, lengths differ", -1.0, 3.0, 0.2, 0.0, true},
+        {"not a number now and then", 0.1, 5.0, 0.05, 0.02, true},
+        {"infinities now and then", -3.0, 3.0, 0.05, 0.0, true, 0.03},
+    };
+    const int orders[] = {1, 2, 3, 4, 7, 40};
+    Store s{};
+    std::mt19937 rng(2024);
+    long checked = 0;
+    for (const Path &p : paths()) {
+        for (const Corpus &c : corpora) {
+            for (long d : {5L, 8L, 32L, 67L}) {
+                const std::vector<Values> rows = records_of(c, rng, 300, d);
+                const Values input = records_of(c, rng, 1, d)[0];
+                fill(s, rows);
+                for (int mode = kEuclidian; mode <= kKullbackLiebler; ++mode) {
+                    for (int order : orders) {
+                        if (order != 2 && mode != kMinkowsky) {
+                            continue;
+                        }
+                        SCOPED_TRACE(std::string(p.name) + ", " + c.what + ", d " +
+                                     std::to_string(d) + ", mode " + std::to_string(mode) +
+                                     ", order " + std::to_string(order));
+                        const Values got = measure(p, s, mode, input, {order, 0, true});
+                        for (size_t i = 0; i < rows.size(); ++i) {
+                            const long n = (long)std::min(rows[i].size(), input.size());
+                            const Reference want =
+                                reference(mode, rows[i], input, order, (double)rows.size());
+                            const std::string fault = judge(got[i], want, n, order);
+                            ASSERT_EQ(fault, "") << "record " << i;
+                            ++checked;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    s.clear();
+    EXPECT_GT(checked, 50000);
+}
+
+// Kullback-liebler from the stored logarithms and from one logarithm per
+// term give the same values, and the logarithms follow every replacement.
+TEST(DistanceMeasures, KullbackLieblerLogarithmsFollowTheStore) {
+    Store s{};
+    std::mt19937 rng(5);
+    const Corpus c{"positive", 0.05, 2.0, 0.1, 0.0, true};
+    std::vector<Values> rows = records_of(c, rng, 200, 16);
+    const Values input = records_of(c, rng, 1, 16)[0];
+    fill(s, rows);
+    ASSERT_TRUE(s.keep_logs());
+    for (long i = 0; i < 200; i += 3) {
+        rows[i] = records_of(c, rng, 1, 16)[0];
+        ASSERT_TRUE(
+            s.replace(i, (long)rows[i].size(), [&rows, i](long j) { return (float)rows[i][j]; }));
+    }
+    const Path path = paths().back();
+    const Values logged = measure(path, s, kKullbackLiebler, input, {2, 0, true});
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const long n = (long)std::min(rows[i].size(), input.size());
+        const Reference want = reference(kKullbackLiebler, rows[i], input, 2, 200.0);
+        ASSERT_EQ(judge(logged[i], want, n, 2), "") << "record " << i;
+    }
+    s.clear();
+}
+
+} // namespace
