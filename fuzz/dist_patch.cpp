@@ -2,6 +2,14 @@
 //
 //   boxes   byte: 2 + n % 3 boxes, each: byte (% 6 creation atoms), atoms
 //   cords   byte: % 9 cords, each: from box, outlet % 3, to box, inlet % 2
+//
+// Stores do not grow inside a loop, so that an input stays quick: a loop
+// that stores a record at every level of a chain 1000 deep would grow its
+// store by a thousand records a message, and every match with it. So a cord
+// from a key-list outlet (2) into a store inlet (1) is left out (each level
+// would store a record as long as the store), and the boxes never append
+// ("append" is set off after creation, and "append" messages are left out):
+// a key sent back into a store replaces its record.
 //   steps   up to 48, each an op byte (% 8) and what it takes:
 //           0-2  box, a message of the harness's table (message_encoding.hpp)
 //           3    box, a key of the pool, count % 5, values (byte - 128) / 8:
@@ -53,7 +61,7 @@ struct Patch {
     std::string name(long b) const { return "box " + std::to_string(b); }
 
     void connect(const Cord &c) {
-        if (!boxes[c.from] || !boxes[c.to])
+        if (!boxes[c.from] || !boxes[c.to] || (c.outlet == 2 && c.inlet == 1))
             return;
         if (host_connect(boxes[c.from], c.outlet, boxes[c.to], c.inlet) == MAX_ERR_NONE)
             cords.push_back(c);
@@ -169,6 +177,8 @@ struct Patch {
             trail.add("new " + name(b) + " vok.dist " + reliability::atoms_text(args, 12));
             t_object *x = host::new_box("vok.dist", long(args.size()), args.data());
             trail.check(x != nullptr, "no box made");
+            t_atom off = support::long_atom(0);
+            object_deliver(x, 0, gensym("append"), 1, &off);
             boxes.push_back(x);
             logs[b]->listen(x);
         }
@@ -186,12 +196,16 @@ struct Patch {
                 long b = in.byte() % n;
                 Message m =
                     op <= 2 ? read_message(in, dist_ops(), 2, probe.anchor()) : keyed(in, op == 4);
-                if (m.host_call || m.op == OP_FEEDBACK || !boxes[b])
+                if (m.host_call || m.op == OP_FEEDBACK || !boxes[b] ||
+                    m.selector == gensym("append"))
                     continue;
                 trail.add(name(b) + " " + message_text(m.inlet, m.selector, m.atoms));
+                // What travels the cords is not kept: only what the checks ask.
                 for (support::OutletLog *l : logs)
-                    l->sent.clear();
+                    l->keep = false;
                 probe.deliver(boxes[b], m.inlet, m.selector, m.atoms);
+                for (support::OutletLog *l : logs)
+                    l->keep = true;
             } else if (op == 5) {
                 long b = in.byte() % n;
                 trail.add("free " + name(b));

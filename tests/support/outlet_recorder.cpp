@@ -93,7 +93,8 @@ void OutletLog::listen(t_object *box) {
 
 void OutletLog::arrived(t_recorder *x, t_symbol *s, long argc, t_atom *argv) {
     auto *log = static_cast<OutletLog *>(x->user);
-    log->sent.push_back(Sent{x->number, s, std::vector<t_atom>(argv, argv + argc)});
+    if (log->keep)
+        log->sent.push_back(Sent{x->number, s, std::vector<t_atom>(argv, argv + argc)});
     if (log->on_arrival) {
         // Cleared before it runs, so that it runs once unless it re-arms.
         std::function<void(long)> f = std::move(log->on_arrival);

@@ -60,6 +60,7 @@ class OutletLog {
     // which the log made when it was made.
     void listen(t_object *box);
     std::vector<Sent> sent;
+    bool keep = true; // false: arrivals are not kept in sent (on_arrival still runs)
     // Called after each arrival, while the sender waits (delivery is
     // depth-first): a patch whose cords lead back into the box.
     std::function<void(long outlet)> on_arrival;
