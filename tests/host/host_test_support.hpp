@@ -4,6 +4,7 @@
 #ifndef HOST_TEST_SUPPORT_HPP
 #define HOST_TEST_SUPPORT_HPP
 
+#include "allocation_fault.hpp"
 #include "atom_text.hpp"
 #include "outlet_recorder.hpp"
 

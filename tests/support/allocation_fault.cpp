@@ -12,7 +12,7 @@ t_host_memory_stats stats() {
 }
 } // namespace
 
-AllocationFault::AllocationFault(long nth) : nth_(nth) {
+AllocationFault::AllocationFault(long nth, bool persistent) : nth_(nth), persistent_(persistent) {
     failed_at_start_ = stats().failed_allocations;
     resume();
 }
@@ -26,7 +26,9 @@ void AllocationFault::resume() {
         return;
     total_mark_ = stats().total_allocations;
     long remaining = nth_ - attempts_;
-    host_memory_fail_nth(nth_ > 0 && remaining > 0 ? remaining : 0, 0);
+    if (nth_ > 0 && persistent_ && remaining < 1)
+        remaining = 1; // past the nth: every one fails
+    host_memory_fail_nth(nth_ > 0 && remaining > 0 ? remaining : 0, persistent_);
     running_ = true;
 }
 

@@ -48,6 +48,15 @@ std::string atom_text(const t_atom &a) {
     }
 }
 
+std::string typed_atom_text(const t_atom &a) {
+    std::string text = atom_text(a);
+    if (a.a_type == A_SYM)
+        return "'" + text + "'";
+    if (a.a_type == A_FLOAT && text.find_first_of(".en") == std::string::npos)
+        text += '.'; // not "1e+20", "nan" or "inf"
+    return text;
+}
+
 std::string atoms_text(long argc, const t_atom *argv, long max_atoms) {
     std::string s;
     for (long i = 0; i < argc; ++i) {

@@ -13,6 +13,10 @@
 namespace support {
 
 std::string atom_text(const t_atom &a);
+// The same with the type in sight, for checks that must tell apart atoms
+// printed alike: symbols in single quotes ('a', '1'), whole floats with a
+// point ("1."), so that the int 1, the float 1 and the symbol 1 differ.
+std::string typed_atom_text(const t_atom &a);
 // The atoms separated by spaces. With max_atoms > 0, a short view for
 // reports: no more than max_atoms of them, then "...(N atoms)", and a symbol
 // longer than 40 bytes by its start and its length.

@@ -93,12 +93,6 @@ class Console : public host::ConsoleSink {
     std::vector<ConsoleLine> lines;
 };
 
-inline long live_blocks() {
-    t_host_memory_stats s{};
-    host_memory_stats(&s);
-    return s.live_blocks;
-}
-
 } // namespace support
 
 #endif
