@@ -345,13 +345,18 @@ class FundSweep {
 // Runs the scenario clean to count its allocations, then fails each in turn.
 template <typename Sweep>
 long sweep_every_allocation(Sweep &sweep, const char *name) {
-    long total = sweep.run(0);
+    long total = 0;
+    support::fail_each_allocation(
+        [&](long nth) {
+            if (nth == 0) {
+                return total = sweep.run(0);
+            }
+            SCOPED_TRACE(std::string(name) + ", allocation " + std::to_string(nth) + " of " +
+                         std::to_string(total) + " failing");
+            return sweep.run(nth);
+        },
+        1, [] { return ::testing::Test::HasFatalFailure(); });
     EXPECT_GT(total, 0) << name << " makes no allocation to fail";
-    for (long nth = 1; nth <= total && !::testing::Test::HasFatalFailure(); ++nth) {
-        SCOPED_TRACE(std::string(name) + ", allocation " + std::to_string(nth) + " of " +
-                     std::to_string(total) + " failing");
-        sweep.run(nth);
-    }
     std::printf("%s: %ld allocations, each failed in a run of its own\n", name, total);
     ::testing::Test::RecordProperty(name, (int)total);
     return total;

@@ -11,9 +11,26 @@ namespace {
 using dist_test::DistBox;
 using dist_test::long_atom;
 
+// Records stored into a new box, messages to the left inlet, an input, and
+// the key that must leave as the closest.
+struct ClosestCase {
+    const char *records, *settings, *input, *key;
+};
+
 class DistMatching : public DistBox {
   protected:
     static std::string key_text(const t_atom &k) { return support::typed_atom_text(k); }
+
+    template <size_t N>
+    void expect_closest(const ClosestCase (&cases)[N]) {
+        for (const ClosestCase &c : cases) {
+            SCOPED_TRACE(c.records);
+            ASSERT_NE(make(), nullptr);
+            store(c.records);
+            send_all(0, c.settings);
+            EXPECT_EQ(key_text(match(c.input).key), c.key);
+        }
+    }
 
     void expect_values(const Match &m, const std::vector<double> &want) {
         ASSERT_TRUE(m.sent) << console();
@@ -73,21 +90,13 @@ TEST_F(DistMatching, EveryModeOnTwoRecords) {
 // Of equal best values the first in store order is the closest, for the
 // smallest and for the largest alike.
 TEST_F(DistMatching, TiesGoToTheFirstStored) {
-    const struct {
-        const char *records, *settings, *input, *key;
-    } cases[] = {
+    const ClosestCase cases[] = {
         {"c 5; a 1; b 1", "", "1", "'a'"},
         {"c 1 1; a 2 0; b 3 0", "mode cosine", "1 0", "'a'"},
         {"c 0 0; a 1 2; b 1 2", "mode covariance", "1 2", "'a'"},
         {"c 5; a 1; b 1", "mode kullback-liebler", "1", "'a'"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.records);
-        ASSERT_NE(make(), nullptr);
-        store(c.records);
-        send_all(0, c.settings);
-        EXPECT_EQ(key_text(match(c.input).key), c.key);
-    }
+    expect_closest(cases);
 }
 
 TEST_F(DistMatching, KeysLeaveAsTheyWereStored) {
@@ -185,21 +194,13 @@ TEST_F(DistMatching, TheSearchKeepsItsSmallestAndLargestValues) {
 // under it is closest when its value is best, and the records after it never
 // restart the search.
 TEST_F(DistMatching, AKeyNoneIsAnOrdinaryKey) {
-    const struct {
-        const char *records, *settings, *input, *key;
-    } cases[] = {
+    const ClosestCase cases[] = {
         {"none 1 2 3; b 9 9 9", "", "1 2 3", "'none'"},
         {"a 9 9 9; none 1 2 3; c 5 5 5", "", "1 2 3", "'none'"},
         {"a 1 2 3; none 5 5 5; c 9 9 9", "", "1 2 3", "'a'"},
         {"a 3 2 1; none 1 2 3; c 1 1 9", "mode cosine", "1 2 3", "'none'"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.records);
-        ASSERT_NE(make(), nullptr);
-        store(c.records);
-        send_all(0, c.settings);
-        EXPECT_EQ(key_text(match(c.input).key), c.key);
-    }
+    expect_closest(cases);
 }
 
 // A value that is not a number (the cosine of a list of zeros, the logarithm

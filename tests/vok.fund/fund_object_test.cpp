@@ -1,5 +1,6 @@
 // vok.fund through the host, as a patch uses it: the estimate that each list
 // gives, the attributes and the note bounds they keep, creation and freeing.
+#include "allocation_fault.hpp"
 #include "atom_text.hpp"
 #include "outlet_recorder.hpp"
 #include "vok_fund.h"
@@ -357,37 +358,38 @@ TEST_F(FundObject, DeclaresItsAttributes) {
 TEST_F(FundObject, CreationOutOfMemoryMakesNoObjectAndLeaksNothing) {
     std::vector<t_atom> args = parse("@grid 0.5 @freqmin 100");
     long refused = 0;
-    bool made = false;
-    for (long nth = 1; nth < 100 && !made; ++nth) {
-        SCOPED_TRACE("allocation " + std::to_string(nth));
-        t_host_memory_stats before, after;
-        host_memory_stats(&before);
-        host_memory_fail_nth(nth, 0);
-        t_object *x = host::new_box("vok.fund", (long)args.size(), args.data());
-        host_memory_fail_nth(0, 0);
-        host_memory_stats(&after);
-        if (!x) {
-            ++refused;
-            EXPECT_EQ(after.failed_allocations, before.failed_allocations + 1);
+    support::fail_each_allocation(
+        [&](long nth) {
+            SCOPED_TRACE("allocation " + std::to_string(nth));
+            t_host_memory_stats before, after;
+            host_memory_stats(&before);
+            support::AllocationFault fault(nth);
+            t_object *x = host::new_box("vok.fund", (long)args.size(), args.data());
+            fault.pause();
+            host_memory_stats(&after);
+            if (!x) {
+                EXPECT_NE(nth, 0) << "the box is made once no allocation fails";
+                ++refused;
+                EXPECT_EQ(after.failed_allocations, before.failed_allocations + 1);
+                EXPECT_EQ(after.live_blocks, before.live_blocks);
+                EXPECT_EQ(after.live_bytes, before.live_bytes);
+                return fault.attempts();
+            }
+            box = x;
+            log.listen(x);
+            EXPECT_EQ(outlet_count(x), 1);
+            EXPECT_EQ(reinterpret_cast<t_vok_fund *>(x)->midimin, 43.5);
+            log.sent.clear();
+            set("freqmin 20");
+            EXPECT_EQ(estimate("440 1"), std::make_pair(35.5, 1.0));
+            object_free(x);
+            box = nullptr;
+            host_memory_stats(&after);
             EXPECT_EQ(after.live_blocks, before.live_blocks);
             EXPECT_EQ(after.live_bytes, before.live_bytes);
-            continue;
-        }
-        made = after.failed_allocations == before.failed_allocations;
-        box = x;
-        log.listen(x);
-        EXPECT_EQ(outlet_count(x), 1);
-        EXPECT_EQ(reinterpret_cast<t_vok_fund *>(x)->midimin, 43.5);
-        log.sent.clear();
-        set("freqmin 20");
-        EXPECT_EQ(estimate("440 1"), std::make_pair(35.5, 1.0));
-        object_free(x);
-        box = nullptr;
-        host_memory_stats(&after);
-        EXPECT_EQ(after.live_blocks, before.live_blocks);
-        EXPECT_EQ(after.live_bytes, before.live_bytes);
-    }
-    EXPECT_TRUE(made) << "the box is made once no allocation fails";
+            return fault.attempts();
+        },
+        1, [] { return HasFatalFailure(); });
     // The object, its score table and its outlet at least.
     EXPECT_GE(refused, 3);
     console.lines.clear(); // the host reports the boxes it could not make
