@@ -55,6 +55,17 @@ void HostProbe::release(t_object *box) {
     object_free(box);
 }
 
+std::string HostProbe::load_externals() {
+    for (const char *c : {"vok.dist", "vok.fund"}) {
+        t_object *box = make(c, {});
+        if (!box)
+            return std::string(c) + ":\n" + console_text();
+        release(box);
+    }
+    clear();
+    return "";
+}
+
 void HostProbe::deliver(t_object *box, long inlet, t_symbol *selector,
                         const std::vector<t_atom> &atoms) {
     object_deliver(box, inlet, selector, (long)atoms.size(),

@@ -53,6 +53,11 @@ class HostProbe {
     void connect(t_object *box);
     // Frees the box (its cords go with it).
     void release(t_object *box);
+    // Loads both externals, and the library's start-up that lives for the
+    // process, by making and freeing a box of each, so that they are in
+    // place before anything counts host memory. "" when both were made,
+    // else the class that was not and the console's reason.
+    std::string load_externals();
 
     void deliver(t_object *box, long inlet, t_symbol *selector, const std::vector<t_atom> &atoms);
     void deliver(t_object *box, long inlet, const std::string &text); // message text

@@ -365,17 +365,7 @@ long sweep_every_allocation(Sweep &sweep, const char *name) {
 
 class MemoryFaultSweep : public ::testing::Test {
   public:
-    static void SetUpTestSuite() {
-        // Load both bundles (and the library's start-up, which lives for the
-        // process) before any run counts allocations.
-        HostProbe &p = HostProbe::get();
-        for (const char *c : {"vok.dist", "vok.fund"}) {
-            t_object *box = p.make(c, {});
-            ASSERT_NE(box, nullptr) << c << ":\n" << p.console_text();
-            p.release(box);
-        }
-        p.clear();
-    }
+    static void SetUpTestSuite() { ASSERT_EQ(HostProbe::get().load_externals(), ""); }
 };
 
 TEST_F(MemoryFaultSweep, DistStoreReplaceAppendMatchClearDumpFree) {
