@@ -12,8 +12,26 @@ method as_method(F f) {
 }
 
 t_class *recorder = nullptr;
+// Made with the class, so that counting an arrival looks nothing up.
+t_symbol *sym_list = nullptr;
+t_symbol *sym_int = nullptr;
+t_symbol *sym_float = nullptr;
+
+void recorder_count(t_recorder *x, t_symbol *s, long argc, const t_atom *argv) {
+    ++x->messages;
+    if (s == sym_list || s == sym_int || s == sym_float) {
+        x->last_count = argc;
+        if (argc > 0)
+            x->first = argv[0];
+    } else {
+        x->last_count = argc + 1;
+        atom_setsym(&x->first, s);
+    }
+    x->atoms += x->last_count;
+}
 
 void recorder_anything(t_recorder *x, t_symbol *s, long argc, t_atom *argv) {
+    recorder_count(x, s, argc, argv);
     if (!x->quiet) {
         std::string note = x->tag ? std::string(x->tag) + "@" : std::string();
         note += std::to_string(proxy_getinlet(&x->ob)) + ":" + s->s_name;
@@ -39,11 +57,21 @@ std::vector<std::string> &arrivals() {
 
 t_class *recorder_class() {
     if (!recorder) {
+        sym_list = gensym("list");
+        sym_int = gensym("int");
+        sym_float = gensym("float");
         recorder = class_new("support.recorder", nullptr, as_method(recorder_free),
                              sizeof(t_recorder), nullptr, 0);
         class_addmethod(recorder, as_method(recorder_anything), "anything", A_GIMME, 0);
     }
     return recorder;
+}
+
+void recorder_reset_counts(t_recorder *x) {
+    x->messages = 0;
+    x->atoms = 0;
+    x->last_count = 0;
+    atom_setlong(&x->first, 0);
 }
 
 t_recorder *recorder_new(long inlets, long outlets, const char *tag) {

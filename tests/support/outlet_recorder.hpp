@@ -3,7 +3,9 @@
 // through "anything" (A_GIMME), so that each arrives with the selector it was
 // sent with ("int" with its number, "bang" with none). Each arrival is noted
 // in arrivals() as "TAG@INLET:SELECTOR ATOMS" ("TAG@" only with a tag), unless
-// the recorder is quiet, and then handed to its hook.
+// the recorder is quiet, and then handed to its hook. Every arrival is also
+// counted, at the cost of a few additions, so that a benchmark can use a
+// quiet recorder as its sink.
 //
 // OutletLog puts a quiet recorder at the end of every outlet of a box and
 // keeps what arrives, outlet by outlet, in order. Console captures the
@@ -32,11 +34,19 @@ struct t_recorder {
     bool quiet;      // not noted in arrivals()
     void (*hook)(t_recorder *x, t_symbol *s, long argc, t_atom *argv);
     void *user;
+    // Counts since recorder_reset_counts. A list, an int or a float counts
+    // its atoms and keeps its first one; any other message also counts its
+    // selector, which it keeps as the first atom.
+    long messages;
+    long atoms;
+    long last_count; // atoms of the last message
+    t_atom first;    // first atom of the last message
 };
 
 // A recorder with inlets inlets (proxies) and outlets outlets, at most 4 each.
 t_recorder *recorder_new(long inlets, long outlets, const char *tag = nullptr);
 t_class *recorder_class();
+void recorder_reset_counts(t_recorder *x);
 // Outlet k from the left of any object.
 t_outlet *outlet_at(t_object *x, long k);
 // What reached recorders that are not quiet, in order.
