@@ -1,9 +1,12 @@
 # vok.descriptors: set-up, build and the two main commands.
-#   make demo   build and run the demo script through vokhost
-#   make test   build with AddressSanitizer + UndefinedBehaviorSanitizer, run CTest
+#   make demo   build what the demo runs, and run the demo scripts through vokhost
+#   make test   check the formatting, build with AddressSanitizer +
+#               UndefinedBehaviorSanitizer and warnings as errors, run CTest
 #   make fuzz-smoke   build the fuzz harnesses with clang, run each for 30 s
 #   make fuzz FUZZ_SECONDS=N   run each for N s (default 600)
 #   make memcheck     the demo and the golden transcripts under valgrind memcheck
+#   make oom-sweep    every golden script and example with each allocation failed in turn
+#   make golden-update   rewrite the golden transcripts from what the scripts print now
 #   make pd           the externals for Pure Data (build/pd/vok.descriptors/)
 #   make pd-install PREFIX=DIR   installs DIR/vok.descriptors/
 #   make deb          the Debian package pd-vok-descriptors (build-deb/)
@@ -17,7 +20,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build and the tests need.
 DEPS = cmake make g++ pkg-config libcairo2-dev libpng-dev libgtest-dev fonts-dejavu-core \
-       nlohmann-json3-dev libxml2-utils
+       clang-format nlohmann-json3-dev libxml2-utils
 
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 600
@@ -34,8 +37,8 @@ PREFIX    ?= /usr/local/lib/pd-externals
 DEB_BUILD ?= build-deb
 DEKEN_BUILD ?= build-deken
 
-.PHONY: all deps build demo test clean format fuzz-deps fuzz-build fuzz-smoke fuzz memcheck \
-	pd-deps pd pd-install deb deken package
+.PHONY: all deps build demo test test-build clean format format-check fuzz-deps fuzz-build \
+	fuzz-smoke fuzz memcheck oom-sweep golden-update pd-deps pd pd-install deb deken package
 
 all: build
 
@@ -46,7 +49,12 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# The demo needs the runner and the two externals only.
+DEMO_TARGETS = vokhost_runner vok_dist_bundle vok_fund_bundle
+
+demo: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	$(BUILD)/bin/vokhost examples/demo.vok
 	$(BUILD)/bin/vokhost examples/dist.vok
 	$(BUILD)/bin/vokhost examples/fund.vok
@@ -66,10 +74,12 @@ package: build
 pd-deps:
 	@sh tools/ensure-deps.sh $(PD_DEPS)
 
-test: deps pd-deps
+test-build: deps pd-deps
 	@sh tools/ensure-deps.sh $(MAX_WINDOWS_DEPS)
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON -DVOK_WERROR=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
+
+test: format-check test-build
 	@# The fuzz smoke runs first, so that CTest's summary closes the output.
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) fuzz-smoke; else echo "clang++ not found: fuzz-smoke skipped"; fi
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -80,7 +90,8 @@ fuzz-deps: deps
 
 fuzz-build: fuzz-deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOK_SANITIZE=ON -DVOK_BUILD_FUZZ=ON -DVOK_BUILD_TESTS=OFF
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOK_SANITIZE=ON -DVOK_BUILD_FUZZ=ON -DVOK_BUILD_TESTS=OFF \
+		-DVOK_WERROR=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 fuzz-smoke: fuzz-build
@@ -109,8 +120,30 @@ deb: deps pd-deps
 deken: pd
 	sh pd/make_deken.sh $(BUILD) $(DEKEN_BUILD)
 
+# The sources clang-format keeps in the project's style (.clang-format).
+FORMAT_FILES = find host externals vokhost pd tests bench fuzz tools package \
+	-name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp'
+
 format:
-	find host externals vokhost pd tests bench fuzz tools package -name '*.[ch]' -o -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	$(FORMAT_FILES) | xargs clang-format -i
+
+# Fails, naming each file and line, where a source differs from its format.
+format-check: deps
+	$(FORMAT_FILES) | xargs clang-format --dry-run --Werror
+
+# Every golden script and example with each of its allocations failed in
+# turn, each run forked, in a scratch folder of the test build.
+OOM_SCRIPTS = $(sort $(wildcard $(CURDIR)/examples/*.vok $(CURDIR)/tests/*/golden/*.vok))
+
+oom-sweep: test-build
+	mkdir -p $(TEST_BUILD)/oom-sweep
+	cd $(TEST_BUILD)/oom-sweep && ../bin/vok_oom_sweep --jobs $(JOBS) $(OOM_SCRIPTS)
+
+# Rewrites every golden transcript from what its script prints now (see
+# tests/README.md); one test at a time, since some share a transcript.
+golden-update: test-build
+	cd $(TEST_BUILD) && VOK_UPDATE_GOLDEN=1 ctest -R 'golden|example|^runner\.(stdin|path)$$' \
+		--output-on-failure
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(MAX_WINDOWS_BUILD) $(DEB_BUILD) $(DEKEN_BUILD)

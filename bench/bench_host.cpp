@@ -40,13 +40,13 @@ void host_hop(benchmark::State &state) {
     fill_three_atoms();
     t_bench_source *s = new_source();
     t_bench_counter *c = new_counter();
-    if (!s || !c || !s->out || host_connect(&s->ob, 0, &c->ob, 0) != MAX_ERR_NONE) {
+    if (!s || !c || !s->outs[0] || host_connect(&s->ob, 0, &c->ob, 0) != MAX_ERR_NONE) {
         state.SkipWithError("cannot make and connect the boxes");
         return;
     }
     t_symbol *list = gensym("list");
     for (auto _ : state) {
-        outlet_list(s->out, list, 3, three_atoms);
+        outlet_list(s->outs[0], list, 3, three_atoms);
     }
     const bool all_arrived =
         c->messages == static_cast<long>(state.iterations()) && c->atoms == 3 * c->messages;

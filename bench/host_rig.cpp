@@ -10,9 +10,6 @@ namespace vok_bench {
 
 namespace {
 
-t_class *counter_class = nullptr;
-t_class *source_class = nullptr;
-
 // The note vok.dist posts once when a store grows past what one message
 // lists: expected of the stores of 100,000 records, so no fault.
 const char *const k_store_past_one_message = "more than one message can carry";
@@ -32,57 +29,6 @@ class CapturedConsole : public host::ConsoleSink {
 
 CapturedConsole console;
 
-// The host stores every method untyped and calls it with the arguments its
-// registration declares; the detour through void (*)() says so to the
-// compiler.
-template <typename F>
-method as_method(F *f) {
-    return reinterpret_cast<method>(reinterpret_cast<void (*)()>(f));
-}
-
-void counter_note(t_bench_counter *x, long argc, const t_atom *first) {
-    ++x->messages;
-    x->atoms += argc;
-    x->last_count = argc;
-    if (argc > 0) {
-        x->first = *first;
-    }
-}
-
-void counter_list(t_bench_counter *x, t_symbol *, long argc, t_atom *argv) {
-    counter_note(x, argc, argv);
-}
-
-void counter_int(t_bench_counter *x, t_atom_long v) {
-    t_atom a;
-    atom_setlong(&a, v);
-    counter_note(x, 1, &a);
-}
-
-void counter_float(t_bench_counter *x, double v) {
-    t_atom a;
-    atom_setfloat(&a, v);
-    counter_note(x, 1, &a);
-}
-
-void counter_anything(t_bench_counter *x, t_symbol *s, long argc, t_atom *) {
-    t_atom a;
-    atom_setsym(&a, s);
-    counter_note(x, argc + 1, &a);
-}
-
-void *counter_new(t_symbol *, long, t_atom *) {
-    return object_alloc(counter_class);
-}
-
-void *source_new(t_symbol *, long, t_atom *) {
-    auto *x = static_cast<t_bench_source *>(object_alloc(source_class));
-    if (x) {
-        x->out = outlet_new(x, nullptr);
-    }
-    return x;
-}
-
 } // namespace
 
 void rig_setup() {
@@ -90,34 +36,27 @@ void rig_setup() {
     std::call_once(once, [] {
         host::set_console_sink(&console);
         host::set_search_path({VOK_BENCH_EXTERNALS_DIR});
-
-        counter_class = class_new("bench.counter", as_method(counter_new), nullptr,
-                                  sizeof(t_bench_counter), nullptr, A_GIMME, 0);
-        class_addmethod(counter_class, as_method(counter_list), "list", A_GIMME, 0);
-        class_addmethod(counter_class, as_method(counter_int), "int", A_LONG, 0);
-        class_addmethod(counter_class, as_method(counter_float), "float", A_FLOAT, 0);
-        class_addmethod(counter_class, as_method(counter_anything), "anything", A_GIMME, 0);
-        class_register(gensym("box"), counter_class);
-
-        source_class = class_new("bench.source", as_method(source_new), nullptr,
-                                 sizeof(t_bench_source), nullptr, A_GIMME, 0);
-        class_register(gensym("box"), source_class);
     });
 }
 
 t_bench_counter *new_counter() {
-    return reinterpret_cast<t_bench_counter *>(host::new_box("bench.counter", 0, nullptr));
+    t_bench_counter *c = support::recorder_new(1, 0);
+    if (c) {
+        c->quiet = true;
+    }
+    return c;
 }
 
 t_bench_source *new_source() {
-    return reinterpret_cast<t_bench_source *>(host::new_box("bench.source", 0, nullptr));
+    t_bench_source *s = support::recorder_new(1, 1);
+    if (s) {
+        s->quiet = true;
+    }
+    return s;
 }
 
 void reset(t_bench_counter *c) {
-    c->messages = 0;
-    c->atoms = 0;
-    c->last_count = 0;
-    atom_setlong(&c->first, 0);
+    support::recorder_reset_counts(c);
 }
 
 t_object *new_box_from_text(const std::string &classname, const std::string &args) {

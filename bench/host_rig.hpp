@@ -1,39 +1,28 @@
 // What the benchmarks need of the host, as a host program has it: the search
-// path of this build's externals, a receiving class that counts what arrives
-// (registered here with class_new/class_register), a source class with one
-// outlet, and the console captured so that a refusal shows up as an error of
-// the benchmark instead of a fast, wrong figure.
+// path of this build's externals, a box that counts what arrives, a box with
+// one outlet to send from, and the console captured so that a refusal shows
+// up as an error of the benchmark instead of a fast, wrong figure.
 #ifndef VOK_BENCH_HOST_RIG_HPP
 #define VOK_BENCH_HOST_RIG_HPP
 
 #include "host_api.h"
 #include "host_embed.hpp"
 #include "host_testing.h"
+#include "outlet_recorder.hpp"
 
 #include <string>
 #include <vector>
 
 namespace vok_bench {
 
-// A box that counts the messages and atoms reaching its left inlet and keeps
-// the first atom and the size of the last message.
-struct t_bench_counter {
-    t_object ob;
-    long messages;
-    long atoms;
-    long last_count;
-    t_atom first; // first atom of the last message (an int or float message: its number)
-};
+// The benchmarks' sink is the tests' one recorder, quiet: it counts the
+// messages and atoms reaching it and keeps the first atom and the size of
+// the last message (outlet_recorder.hpp). Its outs[0] is the source the
+// benchmarks send from.
+using t_bench_counter = support::t_recorder;
+using t_bench_source = support::t_recorder;
 
-// A box with one outlet and no behaviour of its own: the benchmarks send from
-// its outlet.
-struct t_bench_source {
-    t_object ob;
-    t_outlet *out;
-};
-
-// Installs the search path and console capture and registers the two classes;
-// safe to call more than once.
+// Installs the search path and console capture; safe to call more than once.
 void rig_setup();
 
 t_bench_counter *new_counter();

@@ -4,8 +4,11 @@
 // from outside: the console lines, the messages out of each outlet, the
 // attributes, the store's keys ("getkeys") and size ("dump"), every value
 // sent for every record by each of the five measures, and, through the
-// class's header, order_inv and each record's values and statistics.
+// class's header, order_inv and each record's values and statistics. An
+// input whose first byte is fuzz::PATCH_MODE or more is a patch of several
+// boxes instead (dist_patch.cpp).
 #include "dist_model.hpp"
+#include "dist_patch.hpp"
 #include "fuzz_report.hpp"
 #include "host_probe.hpp"
 #include "message_encoding.hpp"
@@ -296,7 +299,7 @@ struct Harness {
         }
         long base = probe.live_blocks();
         trail.clear();
-        trail.add("new vok.dist " + reliability::atoms_text(args));
+        trail.add("new vok.dist " + reliability::atoms_text(args, 12));
         probe.clear();
         box = probe.make("vok.dist", args);
         trail.check(box != nullptr, "no box made");
@@ -378,6 +381,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size > 0 && data[0] >= fuzz::PATCH_MODE) {
+        fuzz::run_dist_patch(data, size);
+        return 0;
+    }
     Harness h;
     h.run(data, size);
     return 0;

@@ -1,9 +1,11 @@
 // Fuzzes vok.fund through the host: creation arguments, then messages, then
-// freeing. The harness works out each estimate itself from the bounds that
-// the settings so far give, and checks after every message that a list (or a
+// freeing. The harness works out each estimate itself, with a model written
+// apart from the class's code (fund_model.hpp), from the bounds that the
+// settings so far give, and checks after every message that a list (or a
 // single number) gets exactly one list of two floats, the estimate, that any
 // other message is refused on the console, and that the attributes keep
-// 20 <= freqmin <= freqmax <= 22050 and a grid of 0.25, 0.5, 0.75 or 1.
+// 20 <= freqmin <= freqmax <= 22050 and a grid of 0.25, 0.5, 0.75 or 1. A
+// note the two conversions could round apart is read back from the object.
 #include "fund_model.hpp"
 #include "fuzz_report.hpp"
 #include "host_probe.hpp"
@@ -56,11 +58,17 @@ struct Harness {
             trail.check(x->midimin == model.midimin, "midimin is " + std::to_string(x->midimin) +
                                                          ", expected " +
                                                          std::to_string(model.midimin));
+        } else {
+            model.midimin = x->midimin;
+            model.midimin_known = true;
         }
         if (model.midimax_known) {
             trail.check(x->midimax == model.midimax, "midimax is " + std::to_string(x->midimax) +
                                                          ", expected " +
                                                          std::to_string(model.midimax));
+        } else {
+            model.midimax = x->midimax;
+            model.midimax_known = true;
         }
         trail.check(x->last_fund == model.last_fund,
                     "last_fund is " + std::to_string(x->last_fund) + ", expected " +
@@ -69,7 +77,7 @@ struct Harness {
 
     void check_estimate(const std::vector<t_atom> &atoms) {
         float note, score;
-        model.estimate(atoms, note, score);
+        bool sure = model.estimate(atoms, note, score);
         trail.check(probe.console.empty(), "a list wrote to the console");
         trail.check(probe.received.size() == 1, "a list gave " +
                                                     std::to_string(probe.received.size()) +
@@ -78,6 +86,12 @@ struct Harness {
         trail.check(r.outlet == 0 && r.selector == gensym("list") && r.atoms.size() == 2 &&
                         r.atoms[0].a_type == A_FLOAT && r.atoms[1].a_type == A_FLOAT,
                     "the output is not a list of two floats");
+        if (!sure) {
+            // A note the conversions could round apart: the object's choice
+            // stands, and its last fundamental with it.
+            model.last_fund = reinterpret_cast<const t_vok_fund *>(box)->last_fund;
+            return;
+        }
         t_atom want[2] = {fuzz::make_atom(A_FLOAT, 0, note, nullptr, nullptr),
                           fuzz::make_atom(A_FLOAT, 0, score, nullptr, nullptr)};
         trail.check(reliability::same_atom(r.atoms[0], want[0]) &&
@@ -108,7 +122,7 @@ struct Harness {
         }
         long base = probe.live_blocks();
         trail.clear();
-        trail.add("new vok.fund " + reliability::atoms_text(args));
+        trail.add("new vok.fund " + reliability::atoms_text(args, 12));
         probe.clear();
         box = probe.make("vok.fund", args);
         trail.check(box != nullptr, "no box made");

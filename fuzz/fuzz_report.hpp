@@ -70,7 +70,7 @@ inline std::string message_text(long inlet, t_symbol *selector, const std::vecto
     t_atom sel;
     atom_setsym(&sel, selector);
     return "inlet " + std::to_string(inlet) + ": " + reliability::atom_text(sel) + " " +
-           reliability::atoms_text(atoms);
+           reliability::atoms_text(atoms, 12);
 }
 
 } // namespace fuzz

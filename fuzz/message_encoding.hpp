@@ -146,6 +146,18 @@ inline const std::vector<std::string> &symbol_pool() {
     return v;
 }
 
+// Keys for the patch mode of the vok.dist harness, a larger pool: symbols
+// k0 to k47 and the ints 0 to 15 as they would be typed.
+inline const std::vector<std::string> &key_pool() {
+    static const std::vector<std::string> v = [] {
+        std::vector<std::string> keys;
+        for (int i = 0; i < 48; ++i)
+            keys.push_back("k" + std::to_string(i));
+        return keys;
+    }();
+    return v;
+}
+
 inline const std::vector<std::string> &attribute_words() {
     static const std::vector<std::string> v = {"@mode", "@order",   "@append",  "@quiet",
                                                "@grid", "@freqmin", "@freqmax", "@nonsense"};

@@ -1,19 +1,24 @@
 #!/bin/sh
 # Runs every fuzz harness of a fuzz build for SECONDS each, side by side, from
-# the seed corpus (fuzz/corpus/vok.dist, vok.fund, script, read only; for the script parser also
-# the demo and every golden script; for the store file reader written and
-# damaged files, fuzz/corpus/store_file) and a working corpus in the build
-# (BUILD/corpus/HARNESS, kept between runs). Inputs that break an
-# invariant or crash are kept as BUILD/findings/HARNESS-*. Prints executions
-# per second and in total for each harness; fails if any harness found one.
+# the seed corpus (fuzz/corpus/vok.dist, vok.fund, script, read only; for the
+# script parser and the runner also the examples and every golden script; for
+# the store file reader written and damaged files, fuzz/corpus/store_file) and
+# a working corpus in the build (BUILD/corpus/HARNESS, kept between runs).
+# Each harness runs in a scratch folder of its own (BUILD/scratch/HARNESS), so
+# that a file an input makes stays there. Each input has a budget: an input
+# that runs longer than the timeout, or makes the process grow past the
+# memory limit, is a finding like a crash. Inputs that break an invariant,
+# crash or overrun are kept as BUILD/findings/HARNESS-*. Prints executions in
+# total and per second, and the coverage (libFuzzer's cov:) at the start and
+# the end, for each harness; fails if any found one.
 #   fuzz/run_fuzzers.sh BUILD SECONDS [HARNESS...]
 set -eu
-build=$1
+build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-harnesses=${*:-"dist fund script store_file"}
+harnesses=${*:-"dist fund script store_file runner"}
 
 mkdir -p "$build/findings" "$build/logs"
 pids=""
@@ -27,11 +32,20 @@ for h in $harnesses; do
     dist | fund) seeds="$here/corpus/vok.$h" ;;
     *) seeds="$here/corpus/$h" ;;
     esac
-    [ "$h" = script ] && seeds="$seeds $root/examples $(find "$root/tests" -type d -name golden)"
+    budget="-timeout=30 -rss_limit_mb=4096"
+    case $h in
+    script) seeds="$seeds $root/examples $(find "$root/tests" -type d -name golden)" ;;
+    runner)
+        seeds="$root/examples $(find "$root/tests" -type d -name golden)"
+        dict="-dict=$here/script.dict"
+        budget="-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024"
+        ;;
+    esac
+    mkdir -p "$build/scratch/$h"
     # shellcheck disable=SC2086
-    "$build/bin/fuzz_$h" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+    (cd "$build/scratch/$h" && exec "$build/bin/fuzz_$h" -max_total_time="$seconds" $budget \
         -max_len=8192 -print_final_stats=1 -artifact_prefix="$build/findings/$h-" $dict \
-        "$build/corpus/$h" $seeds >"$build/logs/$h.log" 2>&1 &
+        "$build/corpus/$h" $seeds >"$build/logs/$h.log" 2>&1) &
     pids="$pids $h:$!"
 done
 
@@ -47,7 +61,10 @@ for entry in $pids; do
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$h.log" | tail -n 1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$build/logs/$h.log" | tail -n 1)
-    echo "fuzz_$h: ${seconds} s, ${runs:-?} executions, ${rate:-?} per second: $result"
+    cov0=$(sed -n 's/.*INITED cov: \([0-9]*\).*/\1/p' "$build/logs/$h.log" | head -n 1)
+    cov1=$(sed -n 's/.* cov: \([0-9]*\) .*/\1/p' "$build/logs/$h.log" | tail -n 1)
+    echo "fuzz_$h: ${seconds} s, ${runs:-?} executions, ${rate:-?} per second," \
+        "cov ${cov0:-?} at start, ${cov1:-?} at end: $result"
     if [ "$status" != 0 ]; then
         grep -E "invariant broken|ERROR: |SUMMARY: |runtime error" "$build/logs/$h.log" | head -n 5 || true
     fi

@@ -6,6 +6,7 @@
 // repeating the ones given. Atoms: integers, decimals, nan, inf, -inf, @words
 // and the symbols of the pool. A line "^K MESSAGE" sends MESSAGE back in when
 // the next message's output leaves outlet K, as a cord back into the box.
+#include "dist_patch.hpp"
 #include "message_encoding.hpp"
 
 #include <cmath>
@@ -197,6 +198,29 @@ int main(int argc, char **argv) {
     for (const auto &s : dist) {
         write(root + "/vok.dist", s.name, encode(fuzz::dist_ops(), s.scenario));
     }
+    // The patch mode (dist_patch.cpp): its bytes as they stand. Two boxes:
+    // the first sends its values back into itself and on to the second,
+    // whose key goes back to the first's right inlet; keyed lists, then
+    // matches; in the second, the second box is freed in the middle of the
+    // first's output, then the first by a line of its own.
+    std::vector<uint8_t> patch_loop = {fuzz::PATCH_MODE, 0, 0, 0}; // 2 boxes, no arguments
+    const std::vector<std::vector<uint8_t>> loop_parts = {
+        {3, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 0, 1}, // cords 0:1>0:0, 0:1>1:0, 1:0>0:1
+        {3, 0, 1, 2, 0x90, 0xa0},                // box 0: k1 2 4
+        {3, 0, 2, 1, 0x70},                      // box 0: k2 -2
+        {4, 1, 5, 1, 0x88},                      // box 1: 5 1
+        {0, 0, 0, 3, 0, 1, 0, 2, 0, 3},          // box 0: list 1 2 3
+        {0, 1, 0, 2, 0, 1, 0, 1},                // box 1: list 1 1
+    };
+    for (const auto &part : loop_parts)
+        patch_loop.insert(patch_loop.end(), part.begin(), part.end());
+    write(root + "/vok.dist", "patch-loop", patch_loop);
+    std::vector<uint8_t> patch_free = patch_loop;
+    const std::vector<uint8_t> frees = {7, 1, 0,                // free 1 when 0 sends
+                                        0, 0, 0, 2, 0, 4, 0, 5, // box 0: list 4 5
+                                        5, 0};                  // free box 0
+    patch_free.insert(patch_free.end(), frees.begin(), frees.end());
+    write(root + "/vok.dist", "patch-free-cabled", patch_free);
 
     const struct {
         const char *name;

@@ -97,54 +97,60 @@ size_t utf8_sequence(std::string_view s, size_t i) {
     return len;
 }
 
+// A control character as JSON escapes it: \n, \r, \t, \b, \f, else \u00XX.
+void escape_control(unsigned c, std::string &out) {
+    switch (c) {
+    case '\n':
+        out += "\\n";
+        break;
+    case '\r':
+        out += "\\r";
+        break;
+    case '\t':
+        out += "\\t";
+        break;
+    case '\b':
+        out += "\\b";
+        break;
+    case '\f':
+        out += "\\f";
+        break;
+    default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", c);
+        out += buf;
+    }
+    }
+}
+
 } // namespace
 
 std::string json_string(std::string_view s) {
     std::string out = "\"";
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else if (c < 0x80) {
-                out += static_cast<char>(c);
-            } else {
-                size_t len = utf8_sequence(s, i);
-                if (len == 0) {
-                    out += "\\ufffd";
-                    ++i;
-                } else {
-                    out.append(s.substr(i, len));
-                    i += len;
-                }
-                continue;
-            }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            escape_control(c, out);
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (size_t len = utf8_sequence(s, i)) {
+            // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
+            unsigned char c2 = static_cast<unsigned char>(s[i + 1]);
+            if (c == 0xC2 && c2 < 0xA0)
+                escape_control(c2, out);
+            else
+                out.append(s.substr(i, len));
+            i += len;
+        } else {
+            out += "\\ufffd";
+            ++i;
         }
-        ++i;
     }
     out += '"';
     return out;
@@ -232,8 +238,8 @@ std::string text_message(const t_symbol *sel, long argc, const t_atom *argv,
 
 std::string text_out(const std::string &obj, long outlet, const t_symbol *sel, long argc,
                      const t_atom *argv, const ObjectNamer &namer) {
-    return one_line(obj + "[" + std::to_string(outlet) +
-                    "]: " + text_message(sel, argc, argv, namer));
+    return escape_controls(obj + "[" + std::to_string(outlet) +
+                           "]: " + text_message(sel, argc, argv, namer));
 }
 
 std::string json_out(const std::string &obj, long outlet, const t_symbol *sel, long argc,
@@ -249,7 +255,7 @@ std::string text_console(const std::string *obj, bool is_error, const std::strin
         out = *obj + ": ";
     if (is_error)
         out += "error: ";
-    return one_line(out + text);
+    return escape_controls(out + text);
 }
 
 std::string json_console(const std::string *obj, bool is_error, const std::string &text) {
@@ -258,11 +264,31 @@ std::string json_console(const std::string *obj, bool is_error, const std::strin
            ",\"text\":" + json_string(text) + "}";
 }
 
-std::string one_line(std::string s) {
-    for (char &c : s)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    return s;
+std::string escape_controls(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F) {
+            escape_control(c, out);
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (size_t len = utf8_sequence(s, i)) {
+            // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
+            unsigned char c2 = static_cast<unsigned char>(s[i + 1]);
+            if (c == 0xC2 && c2 < 0xA0)
+                escape_control(c2, out);
+            else
+                out.append(s.substr(i, len));
+            i += len;
+        } else {
+            out += "\\ufffd";
+            ++i;
+        }
+    }
+    return out;
 }
 
 } // namespace format

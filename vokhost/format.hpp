@@ -10,7 +10,10 @@
 //   NAME: error: TEXT           an error on the console
 //   TEXT, error: TEXT           the host's own lines
 //   Floats as Max prints them: 6 significant digits and always a point (1. 0.714286
-//   2.82843 1.e+10 -0. nan inf). A line break inside a text prints as a space.
+//   2.82843 1.e+10 -0. nan inf). Control characters print escaped as JSON escapes
+//   them (\n, \t, \u001b; also DEL and U+0080 to U+009F, as \u007f to \u009f), and
+//   bytes that are not UTF-8 as \ufffd, so that nothing a script sends can drive
+//   the terminal.
 //
 // JSON mode
 //   {"type":"out","obj":NAME,"outlet":K,"sel":SEL,"atoms":[...]}
@@ -18,8 +21,9 @@
 //   Atoms: ints as JSON integers, floats as the shortest text that reads back as
 //   the same single-precision value, always with a "." or an exponent (NaN,
 //   Infinity and -Infinity as those bare tokens), symbols as strings. An object
-//   atom prints as {"object":NAME}. Strings are escaped as JSON wants; bytes that
-//   are not UTF-8 print as U+FFFD.
+//   atom prints as {"object":NAME}. Strings are escaped as JSON wants, DEL and
+//   U+0080 to U+009F too (\u007f to \u009f); bytes that are not UTF-8 print as
+//   \ufffd.
 #ifndef VOKHOST_FORMAT_HPP
 #define VOKHOST_FORMAT_HPP
 
@@ -54,8 +58,8 @@ std::string json_out(const std::string &obj, long outlet, const t_symbol *sel, l
 std::string text_console(const std::string *obj, bool is_error, const std::string &text);
 std::string json_console(const std::string *obj, bool is_error, const std::string &text);
 
-// Makes a text line one line: line breaks become spaces.
-std::string one_line(std::string s);
+// Makes a text line safe to show: control characters escaped (see above).
+std::string escape_controls(std::string_view s);
 
 } // namespace format
 

@@ -8,10 +8,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <memory>
+#include <new>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -19,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void usage(std::FILE *to) {
-    std::fprintf(to, "usage: vokhost [--json] [--path DIR]...");
+    std::fprintf(to, "usage: vokhost [--json] [--echo] [--path DIR]...");
     for (const runner::OptionSpec &o : runner::hooks().options)
         std::fprintf(to, " [%s%s%s]", o.name.c_str(), o.value_name.empty() ? "" : " ",
                      o.value_name.c_str());
@@ -37,6 +40,7 @@ void usage(std::FILE *to) {
         std::fprintf(to, "  %s\n", c.usage.c_str());
     std::fprintf(to, "Options:\n"
                      "  --json      print events as JSON, one object a line\n"
+                     "  --echo      print each line of the script before its events\n"
                      "  --path DIR  look for externals in DIR (repeatable; replaces the\n"
                      "              externals of this build or install)\n");
     for (const runner::OptionSpec &o : runner::hooks().options)
@@ -65,10 +69,21 @@ std::vector<std::string> own_externals() {
     return dirs;
 }
 
+// Why fd cannot be read as a script, or "".
+std::string not_a_script(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return "it is a folder";
+    return "";
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     bool json = false;
+    bool echo = false;
     bool have_paths = false;
     std::vector<std::string> paths;
     std::string script, patcher;
@@ -99,6 +114,10 @@ int main(int argc, char **argv) {
         }
         if (arg == "--json") {
             json = true;
+            continue;
+        }
+        if (arg == "--echo") {
+            echo = true;
             continue;
         }
         // --name VALUE or --name=VALUE
@@ -151,29 +170,57 @@ int main(int argc, char **argv) {
 
     host::set_search_path(have_paths ? paths : own_externals());
 
-    std::ifstream file;
+    // The script: the named file, else stdin, except that a patcher named
+    // alone runs alone.
+    int fd = -1;
+    std::string shown = "the standard input";
     if (have_script && script != "-") {
-        file.open(script);
-        if (!file)
+        fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
             return bad_usage("cannot read " + script + ": " + std::strerror(errno));
+        shown = script;
+    } else if (have_script || patcher.empty()) {
+        fd = STDIN_FILENO;
     }
-    std::istream &in = file.is_open() ? static_cast<std::istream &>(file) : std::cin;
+    if (fd >= 0) {
+        std::string why = not_a_script(fd);
+        if (!why.empty())
+            return bad_usage("cannot read " + shown + ": " + why);
+    }
     // A file the script names for reading is looked for in the current
     // folder, then beside the script.
-    if (file.is_open()) {
+    if (fd > STDIN_FILENO) {
         std::error_code ec;
         fs::path folder = fs::absolute(script, ec).parent_path();
         if (!ec)
             host::set_file_search_path({folder.string()});
     }
 
-    runner::Printer printer(json, stdout);
-    runner::Session session(printer);
-    if (patcher.empty())
-        return session.run(in);
-    // With a patcher and no script, the patcher runs alone.
-    return session.run(have_script ? &in : nullptr, [&](runner::Session &s) {
-        patcher_open::open(s, opened.patcher, opened.problems, "",
-                           [&s](const std::string &text) { s.fail(text); });
-    });
+    int status;
+    runner::Printer printer(json, stdout, echo);
+    try {
+        std::unique_ptr<script::LineReader> in;
+        if (fd >= 0)
+            in = std::make_unique<script::LineReader>(fd);
+        runner::Session session(printer);
+        if (patcher.empty())
+            status = session.run(*in);
+        else
+            status = session.run(in.get(), [&](runner::Session &s) {
+                patcher_open::open(s, opened.patcher, opened.problems, "",
+                                   [&s](const std::string &text) { s.fail(text); });
+            });
+    } catch (const std::bad_alloc &) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "vokhost: out of memory\n");
+        return 1;
+    }
+    if (fd > STDIN_FILENO)
+        ::close(fd);
+    if (!printer.write_error().empty()) {
+        std::fprintf(stderr, "vokhost: cannot write the output: %s\n",
+                     printer.write_error().c_str());
+        return 1;
+    }
+    return status;
 }

@@ -2,16 +2,33 @@
 
 #include "host_testing.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace runner {
 
 // ---- printing -----------------------------------------------------------
 
 void Printer::line(const std::string &s) {
-    std::fputs(s.c_str(), out_);
-    std::fputc('\n', out_);
+    if (!write_error_.empty())
+        return;
+    if (std::fputs(s.c_str(), out_) == EOF || std::fputc('\n', out_) == EOF)
+        write_error_ = std::strerror(errno);
+}
+
+void Printer::flush() {
+    if (write_error_.empty() && (std::fflush(out_) == EOF || std::ferror(out_)))
+        write_error_ = std::strerror(errno ? errno : EIO);
+}
+
+void Printer::script_line(long n, const std::string &text) {
+    if (json_)
+        line("{\"type\":\"line\",\"line\":" + std::to_string(n) +
+             ",\"text\":" + format::json_string(text) + "}");
+    else
+        line("> " + format::escape_controls(text));
 }
 
 void Printer::out(const std::string &obj, long outlet, const t_symbol *sel, long argc,
@@ -28,7 +45,7 @@ void Printer::console(const std::string *obj, bool is_error, const std::string &
 void Printer::event(const std::string &type, const std::vector<JsonField> &fields,
                     const std::string &text) {
     if (!json_)
-        return line(format::one_line(text));
+        return line(format::escape_controls(text));
     std::string s = "{\"type\":" + format::json_string(type);
     for (const JsonField &f : fields)
         s += "," + format::json_string(f.key) + ":" + f.json;
@@ -78,11 +95,11 @@ Session::~Session() {
     host::set_console_sink(nullptr);
 }
 
-int Session::run(std::istream &in) {
+int Session::run(script::LineReader &in) {
     return run(&in, nullptr);
 }
 
-int Session::run(std::istream *in, const Hook &first) {
+int Session::run(script::LineReader *in, const Hook &first) {
     for (const Hook &h : hooks().start)
         h(*this);
     if (first) {
@@ -93,19 +110,36 @@ int Session::run(std::istream *in, const Hook &first) {
     }
     std::string text;
     long n = 0;
-    while (in && std::getline(*in, text))
-        run_line(++n, text);
+    while (in && printer_.write_error().empty()) {
+        script::LineReader::Result r = in->next(&text);
+        if (r == script::LineReader::END)
+            break;
+        line_ = ++n;
+        if (r == script::LineReader::FAILED) {
+            line_error("cannot read the script: " + in->error());
+            break;
+        }
+        if (r == script::LineReader::TOO_LONG) {
+            line_error("longer than " + std::to_string(in->max_line()) +
+                       " bytes, the longest line a script may have");
+            printer_.flush();
+            continue;
+        }
+        run_line(n, text);
+    }
     line_ = 0;
     for (const Hook &h : hooks().finish)
         h(*this);
     free_all();
     printer_.flush();
-    return failed_ ? 1 : 0;
+    return failed_ || !printer_.write_error().empty() ? 1 : 0;
 }
 
 void Session::run_line(long n, const std::string &text) {
     line_ = n;
     script::Parsed p = script::parse_line(text);
+    if (printer_.echo() && !(p.ok && p.command.kind == script::Command::EMPTY))
+        printer_.script_line(n, text);
     if (!p.ok) {
         line_error(p.error);
     } else {
@@ -129,7 +163,7 @@ void Session::run_line(long n, const std::string &text) {
             run_dblclick(c);
             break;
         case script::Command::WAIT:
-            host_advance(c.ms);
+            run_wait(c);
             break;
         case script::Command::ATTRS:
             run_attrs(c);
@@ -145,7 +179,7 @@ void Session::run_line(long n, const std::string &text) {
 
 t_object *Session::box(const std::string &name) const {
     auto it = boxes_.find(name);
-    return it == boxes_.end() ? nullptr : it->second;
+    return it == boxes_.end() ? nullptr : it->second.object;
 }
 
 const std::string *Session::box_name(const t_object *obj) const {
@@ -169,6 +203,13 @@ std::string Session::name_of(const t_object *obj) const {
     return cls ? cls->s_name : "object";
 }
 
+std::vector<std::string> Session::box_names() const {
+    std::vector<std::string> names;
+    for (const auto &entry : order_)
+        names.push_back(entry.second);
+    return names;
+}
+
 void Session::line_error(const std::string &text) {
     fail("line " + std::to_string(line_) + ": " + text);
 }
@@ -179,6 +220,12 @@ void Session::fail(const std::string &text) {
 }
 
 void Session::line(t_object *obj, bool is_error, const std::string &text) {
+    if (!obj && is_error && pending_name_) {
+        // Why "new" makes no box: an error of its line.
+        new_error_ = true;
+        if (line_ > 0)
+            return line_error(text);
+    }
     if (!obj)
         return printer_.console(nullptr, is_error, text);
     std::string name = name_of(obj);
@@ -201,7 +248,8 @@ void Session::run_new(const script::Command &c) {
     if (box(c.name))
         return line_error("a box named \"" + c.name + "\" exists already");
     std::vector<t_atom> args = atoms_of(c.atoms);
-    make_box(c.name, c.class_name, static_cast<long>(args.size()), args.data());
+    if (!make_box(c.name, c.class_name, static_cast<long>(args.size()), args.data()) && !new_error_)
+        line_error("no box made of \"" + c.class_name + "\"");
 }
 
 t_object *Session::make_box(const std::string &name, const std::string &class_name, long argc,
@@ -210,16 +258,27 @@ t_object *Session::make_box(const std::string &name, const std::string &class_na
         return nullptr;
     pending_name_ = &name;
     pending_class_ = &class_name;
+    new_error_ = false;
     t_object *b = host::new_box(class_name, argc, argv);
     pending_name_ = nullptr;
     pending_class_ = nullptr;
-    // The host has said why on the console when there is no box.
+    // The host has said why on the console (new_error_) when there is no box.
     if (!b)
         return nullptr;
-    boxes_[name] = b;
+    uint64_t made = ++made_;
+    boxes_[name] = Box{b, made};
     names_[b] = name;
-    order_.push_back(name);
+    order_[made] = name;
     return b;
+}
+
+void Session::forget_box(const std::string &name) {
+    auto it = boxes_.find(name);
+    if (it == boxes_.end())
+        return;
+    names_.erase(it->second.object);
+    order_.erase(it->second.made);
+    boxes_.erase(it);
 }
 
 void Session::run_send(const script::Command &c) {
@@ -268,15 +327,14 @@ void Session::run_free(const script::Command &c) {
     if (!b)
         return;
     // The name goes after the box: the destructor's own lines still use it.
-    std::string name = c.name;
     object_free(b);
-    boxes_.erase(name);
-    names_.erase(b);
-    for (auto it = order_.begin(); it != order_.end(); ++it)
-        if (*it == name) {
-            order_.erase(it);
-            break;
-        }
+    forget_box(c.name);
+}
+
+void Session::run_wait(const script::Command &c) {
+    if (host_advance(c.ms) != 0)
+        line_error("wait: " + Printer::json_number(c.ms) + " ms would carry time past " +
+                   std::to_string(HOST_TIME_LIMIT_MS) + " ms, the longest kept exact");
 }
 
 void Session::run_dblclick(const script::Command &c) {
@@ -360,17 +418,14 @@ void Session::run_other(const script::Command &c) {
 }
 
 void Session::free_all() {
-    // In the order the boxes were made, as a patcher frees them.
-    std::vector<std::string> order = order_;
-    for (const std::string &name : order) {
+    // In the order the boxes were made, as a patcher frees them; each name
+    // is looked up afresh, so that nothing is held across a destructor.
+    while (!order_.empty()) {
+        std::string name = order_.begin()->second;
         t_object *b = box(name);
-        if (!b)
-            continue;
         object_free(b);
-        boxes_.erase(name);
-        names_.erase(b);
+        forget_box(name);
     }
-    order_.clear();
     host_drain_queue();
 }
 

@@ -1,20 +1,26 @@
 // vokhost: loads externals as bundles and drives them from a script, one
-// command a line (script.hpp has the language, format.hpp the output).
+// command a line (script.hpp has the language, script_reader.hpp how lines
+// are read, format.hpp the output).
 //
-//   vokhost [--json] [--path DIR]... [SCRIPT]       (stdin without SCRIPT)
+//   vokhost [--json] [--echo] [--path DIR]... [SCRIPT]       (stdin without SCRIPT)
 //
 // Built-in commands: new, send, connect, free, dblclick, wait, attrs. Every
 // event (a message leaving an outlet, a console line, a script error, ...)
-// prints as one line on stdout, in the order it happens. A malformed line, or
-// one naming a box or an inlet that does not exist, prints an error event
-// "line N: ..." (obj null) and the script goes on; the exit status is then 1,
-// else 0 (2 for a bad command line or an unreadable script). When the script
-// ends, the boxes still standing are freed in the order they were made, as
-// closing a patcher does.
+// prints as one line on stdout, in the order it happens; with --echo each
+// line of the script that holds a command is printed before its events. A
+// line that cannot be run prints an error event "line N: ..." (obj null) and
+// the script goes on: a malformed line, one naming a box, an inlet or an
+// outlet that does not exist, a "new" that makes no box (the host's reason
+// is the error), a "wait" past the longest time kept exact, a line longer
+// than script::MAX_LINE_BYTES. A read error ends the script with such an
+// error. The exit status is then 1, as it is when the output cannot be
+// written (the run stops there), else 0 (2 for a bad command line or a
+// script that is not a readable file). When the script ends, the boxes still
+// standing are freed in the order they were made, as closing a patcher does.
 //
 // Extending the runner from a file of its own
 // -------------------------------------------
-// Another file of host/runner/ (window_commands.cpp adds the window commands)
+// Another file of vokhost/ (window_commands.cpp adds the window commands)
 // registers commands, options and hooks with static Registration objects;
 // the runner sees them before main starts, without its own files changing:
 //
@@ -51,15 +57,17 @@
 
 #include "format.hpp"
 #include "script.hpp"
+#include "script_reader.hpp"
 
 #include "host_api.h"
 #include "host_embed.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <istream>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace runner {
@@ -70,11 +78,13 @@ struct JsonField {
     std::string json;
 };
 
-// Prints events, one a line, in the session's mode.
+// Prints events, one a line, in the session's mode. Once the output cannot
+// be written, write_error() says why.
 class Printer {
   public:
-    Printer(bool json, std::FILE *out) : json_(json), out_(out) {}
+    Printer(bool json, std::FILE *out, bool echo = false) : json_(json), echo_(echo), out_(out) {}
     bool json() const { return json_; }
+    bool echo() const { return echo_; }
 
     void out(const std::string &obj, long outlet, const t_symbol *sel, long argc,
              const t_atom *argv, const format::ObjectNamer &namer = nullptr);
@@ -82,14 +92,19 @@ class Printer {
     void console(const std::string *obj, bool is_error, const std::string &text);
     void event(const std::string &type, const std::vector<JsonField> &fields,
                const std::string &text);
-    void flush() { std::fflush(out_); }
+    // --echo: the script line n, before its events.
+    void script_line(long n, const std::string &text);
+    void flush();
+    const std::string &write_error() const { return write_error_; }
 
     static std::string json_number(double v); // a JSON number of a double (rects, times)
 
   private:
     void line(const std::string &s);
     bool json_;
+    bool echo_;
     std::FILE *out_;
+    std::string write_error_;
 };
 
 class Session;
@@ -107,13 +122,14 @@ class Session : public host::ConsoleSink, public host::OutletObserver {
     Printer &printer() { return printer_; }
 
     // Runs every line of in, then the finish hooks, then frees the boxes.
-    // Gives the exit status: 1 when a line failed, else 0.
-    int run(std::istream &in);
+    // Gives the exit status: 1 when a line failed, the script could not be
+    // read to its end or the output could not be written, else 0.
+    int run(script::LineReader &in);
     // The same, with first run after the start hooks and before the first
     // line (as line 0, the main thread's queue drained after it); in may be
     // null for no lines at all. vokhost opens the patcher of its command
     // line this way.
-    int run(std::istream *in, const Hook &first);
+    int run(script::LineReader *in, const Hook &first);
     // Runs one line (numbered n), then drains the main thread's queue.
     void run_line(long n, const std::string &line);
 
@@ -123,6 +139,8 @@ class Session : public host::ConsoleSink, public host::OutletObserver {
     const std::string *box_name(const t_object *obj) const;
     // The name events give an object: its box name, else its class name.
     std::string name_of(const t_object *obj) const;
+    // The names of the boxes standing, in the order they were made.
+    std::vector<std::string> box_names() const;
 
     // Makes a box of class_name called name, with the atoms as its box text,
     // as "new" does; null when the host could not (it has said why on the
@@ -148,18 +166,27 @@ class Session : public host::ConsoleSink, public host::OutletObserver {
     void run_free(const script::Command &c);
     void run_dblclick(const script::Command &c);
     void run_attrs(const script::Command &c);
+    void run_wait(const script::Command &c);
     void run_other(const script::Command &c);
     t_object *need_box(const std::string &name);
+    void forget_box(const std::string &name);
     void free_all();
 
+    struct Box {
+        t_object *object;
+        uint64_t made; // its place in the order boxes were made
+    };
     Printer &printer_;
-    std::map<std::string, t_object *> boxes_;
-    std::map<const t_object *, std::string> names_;
-    std::vector<std::string> order_; // box names in the order they were made
+    std::unordered_map<std::string, Box> boxes_;
+    std::unordered_map<const t_object *, std::string> names_;
+    std::map<uint64_t, std::string> order_; // box names in the order they were made
+    uint64_t made_ = 0;
     // While "new NAME" runs, the instance is not known yet: what its
-    // constructor prints is told by its class.
+    // constructor prints is told by its class, and the host's own errors
+    // (why there is no box) name the line.
     const std::string *pending_name_ = nullptr;
     const std::string *pending_class_ = nullptr;
+    bool new_error_ = false; // the host said why while "new" ran
     long line_ = 0;
     bool failed_ = false;
 };

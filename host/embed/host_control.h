@@ -38,8 +38,11 @@ HOST_BEGIN_C
    inlet is the number of the inlet it arrives at (0 is the leftmost); while
    the method runs, proxy_getinlet gives it. An inlet the object does not have
    gives the console error no inlet N for "SELECTOR". A delivery nested 1000
-   deep (a feedback loop) is dropped with the error
-   stack overflow: "SELECTOR" dropped. A freed object receives nothing, and a
+   deep (a feedback loop) stops the whole chain that the outermost delivery
+   or outlet call set off: one console error, tagged with the object it was
+   for, stack overflow: "SELECTOR" nested 1000 deep, the chain stops here,
+   and nothing more is delivered or sent until that outermost call has
+   returned. A freed object receives nothing, and a
    method may free its own object or any other: the host keeps the memory of
    an object it is delivering to until the delivery returns. A null selector
    is the empty symbol. */

@@ -79,9 +79,13 @@ HOST_API void set_file_search_path(const std::vector<std::string> &dirs);
 //   bundle "NAME" registers no box class "NAME"
 HOST_API t_class *find_box_class(const std::string &name);
 
+// The most atoms a box text may hold: the host API counts them in a short.
+constexpr long MAX_BOX_ATOMS = 32767;
+
 // Makes a box of the named class with the atoms as its arguments; null (with
-// a console error: the above, or could not create "NAME") when the class or
-// the instance cannot be had.
+// a console error: the above, could not create "NAME", or
+// box text of N atoms for "NAME": a box holds at most 32767) when the class
+// or the instance cannot be had.
 HOST_API t_object *new_box(const std::string &classname, long argc, const t_atom *argv);
 
 } // namespace host

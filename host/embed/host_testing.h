@@ -44,9 +44,22 @@ HOST_API void host_run_as_scheduler(void (*fn)(void *), void *arg);
 HOST_API void host_drain_queue(void);
 HOST_API long host_queue_length(void);
 
+/* Logical time counts whole ticks, HOST_TICKS_PER_MS to the ms (a delay or
+   an advance is rounded to the nearest tick), and goes no further than
+   HOST_TIME_LIMIT_MS, so that it stays exact. */
+#define HOST_TICKS_PER_MS 1000
+#define HOST_TIME_LIMIT_MS 9000000000000LL
+
 /* Advances logical time by ms, firing due clocks in time order (as the
-   scheduler thread) and draining the queue after each. */
-HOST_API void host_advance(double ms);
+   scheduler thread) and draining the queue after each. 0 when done; -1, and
+   time left as it was, for an ms that is NaN, negative, infinite or would
+   carry time past HOST_TIME_LIMIT_MS. */
+HOST_API int host_advance(double ms);
+
+/* Moves logical time back to 0, every set clock as far ahead of it as it
+   was: for a program that runs many sessions in one process (a fuzzer), so
+   that time never runs out. */
+HOST_API void host_rewind_time(void);
 
 /* Thread marks. While recording, the host notes each callback it makes into
    a program (a method by dispatch or object_method, a deferred function, a

@@ -201,6 +201,7 @@ t_max_err atom_setparse(long *ac, t_atom **av, const char *text) {
     if (!*av) {
         auto *block = static_cast<t_atom *>(mem_alloc(sizeof(t_atom) * atoms.size(), false));
         if (!block) {
+            out_of_memory("text not parsed into atoms");
             *ac = 0;
             return MAX_ERR_OUT_OF_MEM;
         }

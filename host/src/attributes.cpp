@@ -147,6 +147,7 @@ t_max_err host_getter(t_object *x, host_attribute *a, long *argc, t_atom **argv)
     if (!*argv || *argc < 1) {
         *argv = static_cast<t_atom *>(mem_alloc(sizeof(t_atom), false));
         if (!*argv) {
+            out_of_memory("attribute \"%s\" not read", a->name->s_name);
             *argc = 0;
             return MAX_ERR_OUT_OF_MEM;
         }
@@ -536,8 +537,11 @@ t_max_err object_attr_getnames(void *x, long *argc, t_symbol ***argv) {
         return MAX_ERR_INVALID_PTR;
     const auto &attrs = static_cast<t_object *>(x)->o_class->attrs;
     auto **names = static_cast<t_symbol **>(mem_alloc(sizeof(t_symbol *) * attrs.size(), false));
-    if (!names)
+    if (!names) {
+        out_of_memory("the attributes of \"%s\" not listed",
+                      static_cast<t_object *>(x)->o_class->c_sym->s_name);
         return MAX_ERR_OUT_OF_MEM;
+    }
     for (size_t i = 0; i < attrs.size(); ++i)
         names[i] = attrs[i]->name;
     *argc = long(attrs.size());

@@ -52,6 +52,15 @@ void console_printf(t_object *x, bool is_error, const char *fmt, ...) {
     va_end(ap);
 }
 
+void out_of_memory(const char *what_fmt, ...) {
+    char what[256];
+    va_list ap;
+    va_start(ap, what_fmt);
+    std::vsnprintf(what, sizeof what, what_fmt, ap);
+    va_end(ap);
+    console_printf(nullptr, true, "out of memory: %s", what);
+}
+
 } // namespace detail
 } // namespace host
 

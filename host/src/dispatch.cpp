@@ -102,10 +102,14 @@ void *pointer_arg(const t_atom *a) {
     }
 }
 
-// Deliveries nested deeper than this are a feedback loop: refused, as Max
-// stops a stack overflow, instead of crashing the host.
+// Deliveries nested deeper than this are a feedback loop. As Max does on a
+// stack overflow, the host stops the whole chain and says so once, instead
+// of crashing, or of going on with the chain's other cords for ever (a loop
+// that fans out would run about 2^1000 deliveries).
 constexpr int MAX_DELIVERY_DEPTH = 1000;
 int delivery_depth = 0;
+int chain_levels = 0;
+bool stopped = false;
 
 inline const MethodEntry *reachable(const host_class *c, t_symbol *s, bool allow_cant) {
     const MethodEntry *e = class_method(c, s);
@@ -115,6 +119,19 @@ inline const MethodEntry *reachable(const host_class *c, t_symbol *s, bool allow
 }
 
 } // namespace
+
+ChainLevel::ChainLevel() {
+    ++chain_levels;
+}
+
+ChainLevel::~ChainLevel() {
+    if (--chain_levels == 0)
+        stopped = false;
+}
+
+bool chain_stopped() {
+    return stopped;
+}
 
 void *call_cant(method fn, void *x, void *const a[8]) {
     using cant_fn =
@@ -242,10 +259,15 @@ void object_deliver(t_object *x, long inlet, t_symbol *selector, long argc, cons
             return;
         }
     }
+    if (stopped)
+        return;
     if (delivery_depth >= MAX_DELIVERY_DEPTH) {
-        console_printf(x, true, "stack overflow: \"%s\" dropped", selector->s_name);
+        stopped = true;
+        console_printf(x, true, "stack overflow: \"%s\" nested %d deep, the chain stops here",
+                       selector->s_name, MAX_DELIVERY_DEPTH);
         return;
     }
+    ChainLevel level;
     long saved_inlet = h->inlet;
     long *stuffloc = proxy ? proxy->stuffloc : nullptr;
     long saved_stuff = 0;

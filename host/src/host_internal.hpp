@@ -225,6 +225,19 @@ void *call_cant(method fn, void *x, void *const args[8]);
 bool dispatch(t_object *x, t_symbol *sel, long argc, const t_atom *argv, bool allow_cant,
               void **result);
 
+// A chain is everything that one outermost delivery or outlet call sets off.
+// When deliveries nest too deep (a feedback loop), the whole chain stops:
+// nothing more is delivered or sent until the outermost call has returned.
+// Each delivery and each outlet call holds a ChainLevel while it runs.
+class ChainLevel {
+  public:
+    ChainLevel();
+    ~ChainLevel();
+    ChainLevel(const ChainLevel &) = delete;
+    ChainLevel &operator=(const ChainLevel &) = delete;
+};
+bool chain_stopped();
+
 } // namespace detail
 } // namespace host
 
@@ -351,6 +364,11 @@ void console_printf(t_object *x, bool is_error, const char *fmt, ...)
     __attribute__((format(printf, 3, 4)));
 // The tag a line of x gets ("" for null or a freed object).
 const char *console_tag(const t_object *x);
+// The host's own error "out of memory: WHAT", for memory the host could not
+// take for its own work or for an object a program asked for. A program's
+// own blocks (sysmem_*) and list insertions are not reported: the program
+// learns of those from the result and reports them itself.
+void out_of_memory(const char *what_fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------- thread marks
 extern bool marks_on;

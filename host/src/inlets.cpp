@@ -56,6 +56,7 @@ void *proxy_new(void *x, long id, long *stuffloc) {
     p->id = id;
     p->stuffloc = stuffloc;
     if (!owner->o_host->proxies.push(p)) {
+        out_of_memory("no inlet %ld made for a \"%s\"", id, owner->o_class->c_sym->s_name);
         p->owner = nullptr; // not entered: nothing to take back
         free_object(p);
         return nullptr;

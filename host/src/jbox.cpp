@@ -37,6 +37,7 @@ t_max_err patching_rect_get(void *x, t_object *attr, long *argc, t_atom **argv) 
     if (!*argv || *argc < 4) {
         *argv = (t_atom *)sysmem_newptr((long)sizeof(t_atom) * 4);
         if (!*argv) {
+            host::detail::out_of_memory("an attribute of a box not read");
             *argc = 0;
             return MAX_ERR_OUT_OF_MEM;
         }
@@ -69,13 +70,19 @@ void jbox_initclass(t_class *c, long flags) {
     if (c->c_flags & CLASS_FLAG_BOX) {
         return;
     }
-    c->c_flags |= CLASS_FLAG_BOX;
+    // The flag last: a class whose attribute memory did not allow is tried
+    // again at the next call.
     t_object *a =
         attr_offset_new("patching_rect", gensym("float64"), 0, to_method(patching_rect_get),
                         to_method(patching_rect_set), (long)offsetof(t_jbox, b_patching_rect));
-    if (a) {
-        class_addattr(c, a);
+    if (!a) {
+        return;
     }
+    if (class_addattr(c, a) != MAX_ERR_NONE) {
+        object_free(a);
+        return;
+    }
+    c->c_flags |= CLASS_FLAG_BOX;
 }
 
 t_max_err jbox_new(t_jbox *b, long flags, long argc, t_atom *argv) {

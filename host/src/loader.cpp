@@ -160,6 +160,13 @@ t_class *find_box_class(const std::string &name) {
 }
 
 t_object *new_box(const std::string &classname, long argc, const t_atom *argv) {
+    // Box text reaches the class through calls that count atoms in a short
+    // (attr_args_process): more would be cut without a word.
+    if (argc > MAX_BOX_ATOMS) {
+        console_printf(nullptr, true, "box text of %ld atoms for \"%s\": a box holds at most %ld",
+                       argc, classname.c_str(), MAX_BOX_ATOMS);
+        return nullptr;
+    }
     t_class *c = find_box_class(classname);
     if (!c)
         return nullptr;

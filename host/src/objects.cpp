@@ -92,8 +92,11 @@ t_max_err set_attr_disabled(t_object *x, long i, bool way) {
     }
     long j = i - 64;
     while (h->disabled_hi.size <= j)
-        if (!h->disabled_hi.push(0))
+        if (!h->disabled_hi.push(0)) {
+            out_of_memory("an attribute of \"%s\" not greyed out or back",
+                          x->o_class->c_sym->s_name);
             return MAX_ERR_OUT_OF_MEM;
+        }
     h->disabled_hi.data[j] = way ? 1 : 0;
     return MAX_ERR_NONE;
 }
@@ -201,8 +204,10 @@ void *object_alloc(t_class *cls) {
         return nullptr;
     host_class *c = klass(cls);
     auto *block = static_cast<char *>(mem_alloc(RECORD_SIZE + size_t(c->size), true));
-    if (!block)
+    if (!block) {
+        out_of_memory("no \"%s\" made", c->c_sym->s_name);
         return nullptr;
+    }
     auto *h = new (block) host_object();
     auto *x = reinterpret_cast<t_object *>(block + RECORD_SIZE);
     h->self = x;
@@ -257,8 +262,12 @@ t_max_err object_attach_byptr_register(void *client, void *x, t_symbol *name_spa
     }
     if (find_attachment(static_cast<t_object *>(client), sender) >= 0)
         return MAX_ERR_NONE;
-    if (!attachments.push(Attachment{sender, static_cast<t_object *>(client)}))
+    if (!attachments.push(Attachment{sender, static_cast<t_object *>(client)})) {
+        out_of_memory("a \"%s\" not attached to a \"%s\"",
+                      static_cast<t_object *>(client)->o_class->c_sym->s_name,
+                      sender->o_class->c_sym->s_name);
         return MAX_ERR_OUT_OF_MEM;
+    }
     return MAX_ERR_NONE;
 }
 

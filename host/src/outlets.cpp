@@ -116,8 +116,9 @@ void outlet_send(outlet *o, t_symbol *sel, long argc, const t_atom *argv) {
         return;
     t_object *owner = o->owner;
     host_object *h = owner->o_host;
-    if (h->dead)
+    if (h->dead || chain_stopped())
         return;
+    ChainLevel level;
     if (argc < 0 || !argv)
         argc = 0;
     if (observer)
@@ -130,8 +131,8 @@ void outlet_send(outlet *o, t_symbol *sel, long argc, const t_atom *argv) {
         if (!c->dst)
             continue;
         object_deliver(c->dst, c->inlet, sel, argc, argv);
-        if (h->dead)
-            break; // the sender went: its outlets go with it
+        if (h->dead || chain_stopped())
+            break; // the sender went (its outlets go with it), or the chain stopped
     }
     if (--o->sending == 0 && o->dirty)
         sweep(o);
@@ -165,8 +166,10 @@ void *outlet_new(void *x, const char *type) {
         return nullptr;
     auto *owner = static_cast<t_object *>(x);
     auto *o = static_cast<outlet *>(mem_alloc(sizeof(outlet), true));
-    if (!o)
+    if (!o) {
+        out_of_memory("no outlet made for a \"%s\"", owner->o_class->c_sym->s_name);
         return nullptr;
+    }
     o->owner = owner;
     o->next = owner->o_host->outlets; // each new outlet stands left of those before
     owner->o_host->outlets = o;

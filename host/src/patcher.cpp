@@ -193,6 +193,7 @@ t_max_err comment_get_text(Comment *x, t_object *attr, long *argc, t_atom **argv
     if (!*argv || *argc < 1) {
         *argv = (t_atom *)sysmem_newptr((long)sizeof(t_atom));
         if (!*argv) {
+            out_of_memory("an attribute of a box not read");
             *argc = 0;
             return MAX_ERR_OUT_OF_MEM;
         }
@@ -213,6 +214,7 @@ t_max_err comment_get_textcolor(Comment *x, t_object *attr, long *argc, t_atom *
     if (!*argv || *argc < 4) {
         *argv = (t_atom *)sysmem_newptr((long)sizeof(t_atom) * 4);
         if (!*argv) {
+            out_of_memory("an attribute of a box not read");
             *argc = 0;
             return MAX_ERR_OUT_OF_MEM;
         }
@@ -384,21 +386,32 @@ void comment_add_attributes() {
         return;
     }
     jbox_initclass(comment_class, 0);
-    t_object *attrs[] = {
-        attr_offset_new("text", gensym("symbol"), 0, to_method(comment_get_text),
-                        to_method(comment_set_text), (long)offsetof(Comment, text)),
-        attr_offset_new("textcolor", gensym("float64"), 0, to_method(comment_get_textcolor),
-                        to_method(comment_set_textcolor), (long)offsetof(Comment, textcolor)),
-        attr_offset_new("fontsize", gensym("float64"), 0, nullptr, nullptr,
-                        (long)offsetof(Comment, fontsize)),
-        attr_offset_new("fontface", gensym("long"), 0, nullptr, nullptr,
-                        (long)offsetof(Comment, fontface)),
-        attr_offset_new("fontname", gensym("symbol"), 0, nullptr, nullptr,
-                        (long)offsetof(Comment, fontname)),
+    bool ok = (comment_class->c_flags & CLASS_FLAG_BOX) != 0;
+    const struct {
+        const char *name, *type;
+        method get, set;
+        long offset;
+    } attrs[] = {
+        {"text", "symbol", to_method(comment_get_text), to_method(comment_set_text),
+         (long)offsetof(Comment, text)},
+        {"textcolor", "float64", to_method(comment_get_textcolor), to_method(comment_set_textcolor),
+         (long)offsetof(Comment, textcolor)},
+        {"fontsize", "float64", nullptr, nullptr, (long)offsetof(Comment, fontsize)},
+        {"fontface", "long", nullptr, nullptr, (long)offsetof(Comment, fontface)},
+        {"fontname", "symbol", nullptr, nullptr, (long)offsetof(Comment, fontname)},
     };
-    bool ok = true;
-    for (t_object *a : attrs) {
-        ok = a && class_addattr(comment_class, a) == MAX_ERR_NONE && ok;
+    // Each one once: those that memory did not allow are tried again with
+    // the next comment.
+    for (const auto &spec : attrs) {
+        if (class_attr_get(comment_class, gensym(spec.name))) {
+            continue;
+        }
+        t_object *a =
+            attr_offset_new(spec.name, gensym(spec.type), 0, spec.get, spec.set, spec.offset);
+        if (!a || class_addattr(comment_class, a) != MAX_ERR_NONE) {
+            free_object(a);
+            ok = false;
+        }
     }
     done = ok;
 }

@@ -1,17 +1,23 @@
 // Scheduling: the two roles (main thread and scheduler thread, taken in turn
 // by the process's one real thread), the main thread's queue, and clocks on
 // virtual time.
+//
+// Virtual time is a whole number of ticks (HOST_TICKS_PER_MS to the ms), so
+// that adding a delay never loses it, however long the host has run; it
+// stops at HOST_TIME_LIMIT_MS, which a double still holds exactly in ticks.
 #include "host_internal.hpp"
 #include "host_bridge.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 struct host_clock {
     t_object ob;
     void *owner;
     method fn;
     bool set;
-    double when;
+    int64_t when;   // in ticks
     uint64_t order; // clocks due at the same time fire in the order they were set
 };
 
@@ -20,7 +26,18 @@ namespace {
 using namespace host::detail;
 
 int current_role = HOST_THREAD_MAIN;
-double now_ms = 0;
+int64_t now_ticks = 0;
+constexpr int64_t TIME_LIMIT_TICKS = int64_t(HOST_TIME_LIMIT_MS) * HOST_TICKS_PER_MS;
+// A delay past this is as good as never: the clock cannot fall due.
+constexpr int64_t NEVER_TICKS = TIME_LIMIT_TICKS + 1;
+
+// A delay in ms as ticks, to the nearest; NaN and negative delays are 0.
+int64_t delay_ticks(double ms) {
+    if (!(ms > 0))
+        return 0;
+    double t = std::round(ms * HOST_TICKS_PER_MS);
+    return t < double(NEVER_TICKS) ? int64_t(t) : NEVER_TICKS;
+}
 uint64_t clock_order = 0;
 
 // A queued call, its atoms copied after it in the same block.
@@ -109,10 +126,8 @@ bool is_clock(const void *c) {
 }
 
 void set_clock(host_clock *c, double ms) {
-    if (std::isnan(ms) || ms < 0)
-        ms = 0;
     unset_clock(c);
-    c->when = now_ms + ms;
+    c->when = now_ticks + delay_ticks(ms);
     c->order = ++clock_order;
     c->set = true;
     set_clocks().push_back(c);
@@ -211,9 +226,10 @@ void clock_unset(t_clock *c) {
         unset_clock(static_cast<host_clock *>(c));
 }
 
-// Virtual time is kept in double ms (clock_fdelay); Max gives whole ms.
+// Time is kept in ticks (clock_fdelay's fractions of a ms); Max gives
+// whole ms.
 long gettime(void) {
-    return long(now_ms);
+    return long(now_ticks / HOST_TICKS_PER_MS);
 }
 
 short systhread_ismainthread(void) {
@@ -244,15 +260,21 @@ void host_drain_queue(void) {
     }
 }
 
+void host_rewind_time(void) {
+    for (host_clock *c : set_clocks())
+        c->when -= now_ticks;
+    now_ticks = 0;
+}
+
 long host_queue_length(void) {
     return queue_length;
 }
 
 namespace {
 
-// Fires the clocks due up to target in time order, draining the queue after
-// each, then sets the time to target (when it is later).
-void advance_until(double target) {
+// Fires the clocks due up to target (in ticks) in time order, draining the
+// queue after each, then sets the time to target (when it is later).
+void advance_until(int64_t target) {
     auto &clocks = set_clocks();
     for (;;) {
         host_clock *due = nullptr;
@@ -263,8 +285,8 @@ void advance_until(double target) {
         if (!due)
             break;
         unset_clock(due);
-        if (due->when > now_ms)
-            now_ms = due->when;
+        if (due->when > now_ticks)
+            now_ticks = due->when;
         if (due->fn) {
             RoleScope scope(HOST_THREAD_SCHEDULER);
             hold(&due->ob);
@@ -274,16 +296,17 @@ void advance_until(double target) {
         }
         host_drain_queue();
     }
-    if (target > now_ms)
-        now_ms = target;
+    if (target > now_ticks)
+        now_ticks = target;
 }
 
 } // namespace
 
-void host_advance(double ms) {
-    if (std::isnan(ms) || ms < 0)
-        ms = 0;
-    advance_until(now_ms + ms);
+int host_advance(double ms) {
+    if (!(ms >= 0) || ms > double(TIME_LIMIT_TICKS - now_ticks) / HOST_TICKS_PER_MS)
+        return -1;
+    advance_until(std::min(now_ticks + delay_ticks(ms), TIME_LIMIT_TICKS));
+    return 0;
 }
 
 namespace host {
@@ -294,13 +317,16 @@ bool next_clock_due(double *when) {
         if (!next || c->when < next->when)
             next = c;
     if (next && when)
-        *when = next->when;
+        *when = double(next->when) / HOST_TICKS_PER_MS;
     return next != nullptr;
 }
 
 void advance_to(double t) {
-    if (!std::isnan(t))
-        advance_until(t);
+    // To the nearest tick, no further than time goes.
+    double ticks = std::round(t * HOST_TICKS_PER_MS);
+    if (!(ticks > double(now_ticks)))
+        return;
+    advance_until(ticks < double(TIME_LIMIT_TICKS) ? int64_t(ticks) : TIME_LIMIT_TICKS);
 }
 
 } // namespace host

@@ -68,7 +68,7 @@ TEST(Artwork, ScreenshotShowsTheArtworkTheVersionAndTheCredits) {
             ASSERT_EQ(shot.alpha(x, y), 0) << x << "," << y;
         }
     }
-    EXPECT_TRUE(recorder().console.empty());
+    EXPECT_TRUE(recorder().lines.empty());
 }
 
 } // namespace

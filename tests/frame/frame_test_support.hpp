@@ -1,11 +1,13 @@
-// What the frame's tests share: a recorder of window events and console
-// lines, PNG pictures read back with cairo, and a scratch folder.
+// What the frame's tests share: a recorder of window events beside the
+// console (support::Console), PNG pictures read back with cairo, and a
+// scratch folder.
 #ifndef FRAME_TEST_SUPPORT_HPP
 #define FRAME_TEST_SUPPORT_HPP
 
 #include "host_api.h"
 #include "host_embed.hpp"
 #include "host_windows.hpp"
+#include "outlet_recorder.hpp"
 
 #include <cairo.h>
 
@@ -21,12 +23,10 @@ struct WindowEvent {
     host::WindowInfo info;
 };
 
-struct Recorder : host::WindowSink, host::ConsoleSink {
+struct Recorder : support::Console, host::WindowSink {
     std::vector<WindowEvent> events;
-    std::vector<std::string> console;
     void opened(const host::WindowInfo &w) override { events.push_back({"open", w}); }
     void closed(const host::WindowInfo &w) override { events.push_back({"close", w}); }
-    void line(t_object *, bool, const std::string &text) override { console.push_back(text); }
     long count(const std::string &what) const {
         long n = 0;
         for (const WindowEvent &e : events) {

@@ -143,7 +143,7 @@ class HostWindows : public ::testing::Test {
         host::set_console_sink(&recorder());
         host::set_window_sink(&recorder());
         recorder().events.clear();
-        recorder().console.clear();
+        recorder().lines.clear();
         log_lines().clear();
         host_memory_stats(&start_);
     }
@@ -240,7 +240,7 @@ TEST_F(HostWindows, DictionarySetsAttributesInKeyOrderIgnoringOthers) {
     attr_args_dictionary(d, (short)atoms.size(), atoms.data());
     attr_dictionary_process(x, d);
     EXPECT_EQ(log_lines(), (std::vector<std::string>{"second 3", "first 1"}));
-    EXPECT_TRUE(recorder().console.empty());
+    EXPECT_TRUE(recorder().lines.empty());
     object_free(d);
     object_free(x);
 }
@@ -276,10 +276,10 @@ TEST_F(HostWindows, PatcherTakesItsWindowFromTheDictionaryAndTheWindowMessages) 
     EXPECT_FALSE(f.titlebar);
     EXPECT_TRUE(f.topmost);
     EXPECT_TRUE(f.noedit);
-    EXPECT_TRUE(recorder().console.empty());
+    EXPECT_TRUE(recorder().lines.empty());
 
     object_method_parse(p, gensym("window"), "sideways", nullptr);
-    EXPECT_EQ(recorder().console.size(), 1u);
+    EXPECT_EQ(recorder().lines.size(), 1u);
     object_free(p);
     ASSERT_EQ(recorder().events.size(), 2u);
     EXPECT_EQ(recorder().events[1].what, "close");
@@ -343,7 +343,7 @@ TEST_F(HostWindows, NewObjectMakesCommentsAndRegisteredBoxes) {
     t_object *l = newobject_sprintf(p, "@maxclass comment @text %s", long_text.c_str());
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(host::window_boxes(p).back().text, long_text);
-    EXPECT_TRUE(recorder().console.empty());
+    EXPECT_TRUE(recorder().lines.empty());
     object_free(p);
 }
 
@@ -353,9 +353,9 @@ TEST_F(HostWindows, NewObjectRefusesWhatIsNoBox) {
                              "@maxclass"};
     for (const char *text : refused) {
         SCOPED_TRACE(text);
-        recorder().console.clear();
+        recorder().lines.clear();
         EXPECT_EQ(newobject_sprintf(p, "%s", text), nullptr);
-        EXPECT_EQ(recorder().console.size(), 1u);
+        EXPECT_EQ(recorder().lines.size(), 1u);
     }
     EXPECT_TRUE(host::window_boxes(p).empty());
     t_dictionary *d = dictionary_new();

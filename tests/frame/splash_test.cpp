@@ -27,7 +27,7 @@ namespace {
 struct Loaded {
     t_object *a = nullptr, *b = nullptr, *art = nullptr;
     std::vector<WindowEvent> events;
-    std::vector<std::string> console;
+    std::vector<support::ConsoleLine> console;
 };
 
 const Loaded &loaded() {
@@ -40,7 +40,7 @@ const Loaded &loaded() {
         r.b = host::new_box("fixture.frame.b", 0, nullptr);
         r.art = host::new_box("fixture.frame.art", 0, nullptr);
         r.events = recorder().events;
-        r.console = recorder().console;
+        r.console = recorder().lines;
         return r;
     }();
     return l;
@@ -73,7 +73,7 @@ class Splash : public ::testing::Test {
         host_advance(VOK_SPLASH_CLOSE_DELAY_MS + 1);
         ASSERT_TRUE(host::open_windows().empty());
         recorder().events.clear();
-        recorder().console.clear();
+        recorder().lines.clear();
     }
     void TearDown() override {
         host_marks_record(0);
@@ -102,7 +102,7 @@ TEST_F(Splash, FirstStartUpRegistersTheClassesAndOpensOneWindowQuietly) {
     EXPECT_EQ(l.events[0].what, "open");
     EXPECT_EQ(l.events[0].info.title, "vok_splash");
     expect_rect(l.events[0].info.rect, 520, 300, 400, 300);
-    EXPECT_TRUE(l.console.empty()) << l.console.front();
+    EXPECT_TRUE(l.console.empty()) << l.console.front().text;
 
     // every external has its own "dblclick", built into its own bundle
     std::set<method> dblclicks;
@@ -278,7 +278,7 @@ TEST_F(Splash, DoubleClickOnTheImageClosesOnceItsEventIsOver) {
         EXPECT_NE(std::strncmp(marks[i].what, "clock:", 6), 0) << "the stopped clock fired";
     }
     EXPECT_EQ(count("close"), 1);
-    EXPECT_TRUE(recorder().console.empty());
+    EXPECT_TRUE(recorder().lines.empty());
 }
 
 TEST_F(Splash, TwoRequestsBeforeTheBuildGiveOneWindow) {
@@ -307,7 +307,7 @@ TEST_F(Splash, WindowFreedByTheHostIsForgotten) {
     // the clock still fires and finds nothing to close
     host_advance(VOK_SPLASH_CLOSE_DELAY_MS);
     EXPECT_EQ(count("close"), 1);
-    EXPECT_TRUE(recorder().console.empty());
+    EXPECT_TRUE(recorder().lines.empty());
     dblclick(loaded().a);
     EXPECT_EQ(count("open"), 2);
     EXPECT_NE(splash()->window, nullptr);

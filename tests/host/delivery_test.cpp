@@ -217,15 +217,57 @@ TEST_F(Cords, ASenderFreedByItsReceiverStopsSending) {
     object_free(c);
 }
 
-TEST_F(Cords, AFeedbackLoopIsCutWithAnError) {
-    t_recorder *a = new_recorder(1, 1, "a");
-    a->hook = [](t_recorder *self, t_symbol *, long, t_atom *) { outlet_bang(self->outs[0]); };
-    host_connect(&a->ob, 0, &a->ob, 0);
-    Console console;
-    object_deliver(&a->ob, 0, gensym("bang"), 0, nullptr);
-    EXPECT_EQ(console.count(true, "stack overflow: \"bang\" dropped"), 1);
-    EXPECT_EQ(arrivals.size(), 1000u);
-    object_free(a);
+// A feedback loop stops the whole chain at the nesting limit, with one error
+// naming the box where it happened; the host then goes on as before. A loop
+// that also fans out would otherwise run its other cords at every level
+// (about 2^1000 deliveries): the hook gives up after a few thousand, so that
+// such a fault fails here instead of running for ever.
+const char *const k_overflow = "stack overflow: \"bang\" nested 1000 deep, the chain stops here";
+
+void resend_while_bounded(t_recorder *self, t_symbol *, long, t_atom *) {
+    if (arrivals.size() < 5000)
+        outlet_bang(self->outs[0]);
+}
+
+TEST_F(Cords, AFeedbackLoopStopsTheWholeChain) {
+    struct Case {
+        const char *name;
+        bool fan_out;        // a's outlet also goes to b, after the loop
+        bool from_an_outlet; // the chain begins with an outlet call, not a delivery
+    } cases[] = {{"loop", false, false},
+                 {"loop that fans out", true, false},
+                 {"loop that fans out, begun by an outlet", true, true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        arrivals.clear();
+        t_recorder *a = new_recorder(1, 1, "a");
+        t_recorder *b = new_recorder(1, 0, "b");
+        a->hook = resend_while_bounded;
+        host_connect(&a->ob, 0, &a->ob, 0);
+        if (k.fan_out)
+            host_connect(&a->ob, 0, &b->ob, 0);
+        Console console;
+        if (k.from_an_outlet)
+            outlet_bang(a->outs[0]);
+        else
+            object_deliver(&a->ob, 0, gensym("bang"), 0, nullptr);
+        EXPECT_EQ(arrivals, std::vector<std::string>(1000, "a@0:bang"));
+        ASSERT_EQ(console.lines.size(), 1u) << console.dump();
+        EXPECT_TRUE(console.lines[0].is_error);
+        EXPECT_EQ(console.lines[0].obj, &a->ob);
+        EXPECT_EQ(console.lines[0].text, k_overflow);
+        // Once the chain has unwound, messages go everywhere again.
+        arrivals.clear();
+        a->hook = nullptr;
+        outlet_bang(a->outs[0]);
+        std::vector<std::string> again = {"a@0:bang"};
+        if (k.fan_out)
+            again.push_back("b@0:bang");
+        EXPECT_EQ(arrivals, again);
+        EXPECT_EQ(console.lines.size(), 1u);
+        object_free(a);
+        object_free(b);
+    }
 }
 
 TEST_F(Cords, TheObserverSeesEveryMessageLeavingAnOutlet) {

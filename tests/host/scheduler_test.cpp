@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace hosttest;
 
 namespace {
@@ -145,6 +147,35 @@ TEST_F(Clocks, SettingASetClockMovesItAndUnsetStopsIt) {
     object_free(x.clock); // a set clock is unset when freed
     host_advance(100);
     EXPECT_EQ(ran.size(), 2u);
+}
+
+// Time counts whole ticks, so that a delay is never lost however far time
+// has gone; an advance that time cannot take exactly is refused and leaves
+// time where it was. Rewinding keeps every set clock as far ahead.
+TEST_F(Clocks, TimeStaysExactToItsLimit) {
+    Ticker x{"x", nullptr, 0};
+    x.clock = clock_new(&x, M(tick));
+    host_rewind_time();
+    const double limit = double(HOST_TIME_LIMIT_MS);
+    for (double bad : {-1.0, std::nan(""), double(INFINITY), limit + 1, 1e20})
+        EXPECT_NE(host_advance(bad), 0) << bad;
+    EXPECT_EQ(gettime(), 0);
+    ASSERT_EQ(host_advance(limit - 5000), 0);
+    clock_fdelay(x.clock, 3000.5);
+    ASSERT_EQ(host_advance(3000.25), 0);
+    EXPECT_TRUE(ran.empty());
+    ASSERT_EQ(host_advance(0.25), 0);
+    EXPECT_EQ(ran.size(), 2u) << "a delay near the limit fires to the tick";
+    EXPECT_NE(host_advance(2000), 0) << "past the limit";
+    EXPECT_EQ(host_advance(1999.5), 0) << "up to it";
+    clock_delay(x.clock, 10);
+    host_rewind_time();
+    EXPECT_EQ(gettime(), 0);
+    host_advance(9);
+    EXPECT_EQ(ran.size(), 2u);
+    host_advance(1);
+    EXPECT_EQ(ran.size(), 4u);
+    object_free(x.clock);
 }
 
 TEST_F(Clocks, AClockWhoseOwnerIsFreedDoesNotCallIt) {

@@ -48,17 +48,7 @@ std::vector<t_atom> concat(std::vector<t_atom> a, const std::vector<t_atom> &b) 
 
 class BadInput : public ::testing::Test {
   public:
-    // Both bundles, and the library's start-up that lives for the process,
-    // are loaded before any case counts host memory.
-    static void SetUpTestSuite() {
-        HostProbe &p = HostProbe::get();
-        for (const char *c : {"vok.dist", "vok.fund"}) {
-            t_object *box = p.make(c, {});
-            ASSERT_NE(box, nullptr) << c << ":\n" << p.console_text();
-            p.release(box);
-        }
-        p.clear();
-    }
+    static void SetUpTestSuite() { ASSERT_EQ(HostProbe::get().load_externals(), ""); }
 
   protected:
     HostProbe &probe = HostProbe::get();

@@ -1,6 +1,14 @@
 // A model of vok.fund as a patch sees it: the attributes, the note bounds
 // they give and the last fundamental, and the estimate that each list should
-// give. Used by the fuzz harness and the memory-fault sweep.
+// give, worked out plainly and apart from the class's code: notes by
+// 69 + 12 log2(f / 440), votes gathered per note in a map, the winner found
+// by walking the notes upward. Used by the fuzz harness and the memory-fault
+// sweep.
+//
+// Where the object's conversion (a fixed factor for 12 / ln 2) and this one
+// could round a note to different grid steps, the note is not sure: an
+// estimate that depends on one is not checked exactly, and a bound set from
+// one is read back from the object.
 #ifndef RELIABILITY_FUND_MODEL_HPP
 #define RELIABILITY_FUND_MODEL_HPP
 
@@ -9,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,62 +33,71 @@ class FundModel {
     double midimin = 0.0, midimax = 127.0, last_fund = 0.0;
     // A grid that is not a finite number has no rule here: the model reads
     // the object's grid back, and a note bound derived before that is unknown
-    // until it is set again.
+    // until it is set again (or read back).
     bool grid_known = true, midimin_known = true, midimax_known = true;
     bool bounds_known() const { return midimin_known && midimax_known; }
 
-    double ftom_grid(double f) const {
-        double m = std::log(f * (1.0 / 440.0)) * 17.31234050465299 + 69;
-        int32_t k = (int32_t)(m / grid + 0.5);
-        return grid * k;
+    // The note of a frequency on the grid: the step nearest to it, a half
+    // going up; below minus half a step the count of steps is cut toward
+    // zero, as the object's integer conversion does. *sure false when the
+    // note lies so near the middle between two steps that the object's own
+    // conversion may take the other one.
+    double note_on_grid(double hz, bool *sure) const {
+        double note = 69.0 + 12.0 * std::log2(hz / 440.0);
+        double steps = note / grid + 0.5;
+        if (std::fabs(steps - std::nearbyint(steps)) < 1e-6)
+            *sure = false;
+        return grid * std::trunc(steps);
     }
 
-    // The pair's candidate for divisor h; -inf for a frequency without a
-    // logarithm, which lies below every bound.
-    double candidate(const t_atom &freq, int h) const {
-        if (!is_number(freq)) {
-            return 0.0;
-        }
-        float f = atom_getfloat(&freq);
-        float fh = f / (float)h;
-        if (!(fh > 0) || std::isinf(fh)) {
-            return -INFINITY;
-        }
-        return ftom_grid((double)fh);
-    }
-
-    void estimate(const std::vector<t_atom> &atoms, float &note, float &score) {
-        size_t pairs = atoms.size() < 2 ? 0 : std::min<size_t>(atoms.size() / 2, 63);
-        std::vector<double> scores(508, 0.0);
+    // The estimate of a list: false when it cannot be told for sure.
+    bool estimate(const std::vector<t_atom> &atoms, float &note, float &score) {
+        const size_t pairs = atoms.size() < 2 ? 0 : std::min<size_t>(atoms.size() / 2, 63);
+        bool sure = true;
+        std::map<long, double> votes; // quarter steps of a note -> amplitude
         for (size_t p = 0; p < pairs; ++p) {
             const t_atom &freq = atoms[2 * p], &amp = atoms[2 * p + 1];
             for (int h = 1; h <= 7; ++h) {
-                double v = candidate(freq, h);
-                if (midimin <= v && v <= midimax && is_number(amp)) {
-                    long bin = (long)(v * 4 + 0.5);
-                    if (bin < 508) {
-                        scores[bin] += (double)atom_getfloat(&amp);
-                    }
+                double v;
+                if (!is_number(freq)) {
+                    v = 0.0; // the note of a frequency that is no number
+                } else {
+                    float f = atom_getfloat(&freq);
+                    float fh = f / float(h);
+                    if (!(fh > 0) || std::isinf(fh))
+                        continue; // no logarithm: below every bound
+                    v = note_on_grid(double(fh), &sure);
                 }
+                if (v < midimin || v > midimax || !is_number(amp))
+                    continue;
+                long quarter = std::lround(v * 4);
+                if (quarter >= 508)
+                    continue; // note 127 and above: past the table
+                votes[quarter] += double(atom_getfloat(&amp));
             }
         }
-        double best = -1.0;
-        long best_bin = -1;
-        for (long k = 0; k < 508; ++k) {
-            if (scores[k] > best) {
-                best = scores[k];
-                best_bin = k;
+        // The most voted note, the lowest of equals; a note without votes
+        // has 0, so with no vote above 0 the lowest such note wins.
+        long best = -1;
+        double best_score = -1.0;
+        for (long q = 0; q < 508; ++q) {
+            auto it = votes.find(q);
+            double s = it == votes.end() ? 0.0 : it->second;
+            if (s > best_score) {
+                best_score = s;
+                best = q;
             }
         }
-        double n = best_bin * 0.25;
+        double n = best * 0.25;
         if (midimin <= n && n <= midimax) {
-            note = (float)n;
-            score = (float)scores[best_bin];
+            note = float(n);
+            score = float(best_score);
             last_fund = n;
         } else {
-            note = (float)last_fund;
+            note = float(last_fund);
             score = 0.0f;
         }
+        return sure;
     }
 
     void create(const std::vector<t_atom> &args) {
@@ -116,12 +134,14 @@ class FundModel {
             grid_known = true;
         } else if (name == "freqmin") {
             freqmin = !(value > 20) ? 20.0 : freqmax > value ? value : freqmax;
-            midimin = ftom_grid(freqmin);
-            midimin_known = grid_known;
+            bool sure = true;
+            midimin = note_on_grid(freqmin, &sure);
+            midimin_known = grid_known && sure;
         } else {
             freqmax = !(value > freqmin) ? freqmin : value < 22050 ? value : 22050.0;
-            midimax = ftom_grid(freqmax);
-            midimax_known = grid_known;
+            bool sure = true;
+            midimax = note_on_grid(freqmax, &sure);
+            midimax_known = grid_known && sure;
         }
     }
 

@@ -1,9 +1,13 @@
 // A host program's view of one external: boxes made by name, every outlet
-// connected to a receiver of our own, and the console captured. Shared by the
-// reliability tests and the fuzz harnesses, which drive the externals only as
-// a patch would.
+// connected to a recorder of our own (tests/support), and the console
+// captured. Shared by the reliability tests and the fuzz harnesses, which
+// drive the externals only as a patch would.
 #ifndef RELIABILITY_HOST_PROBE_HPP
 #define RELIABILITY_HOST_PROBE_HPP
+
+#include "allocation_fault.hpp"
+#include "atom_text.hpp"
+#include "outlet_recorder.hpp"
 
 #include "host_api.h"
 #include "host_embed.hpp"
@@ -23,12 +27,20 @@ struct Received {
     std::vector<t_atom> atoms;
 };
 
-struct ConsoleLine {
-    bool is_error;
-    std::string text;
-};
+using support::AllocationFault;
+using support::atom_text;
+using support::atoms_text;
+using support::ConsoleLine;
+using support::float_atom;
+using support::long_atom;
+using support::parse_atoms;
+using support::same_atom;
+using support::sym_atom;
 
-class HostProbe : public host::ConsoleSink {
+class HostProbe {
+    // First, so that console (below) refers to a console made already.
+    support::Console capture_;
+
   public:
     // The one probe of the process: installs the console sink and the search
     // path of the build's externals, and makes the receivers.
@@ -41,6 +53,11 @@ class HostProbe : public host::ConsoleSink {
     void connect(t_object *box);
     // Frees the box (its cords go with it).
     void release(t_object *box);
+    // Loads both externals, and the library's start-up that lives for the
+    // process, by making and freeing a box of each, so that they are in
+    // place before anything counts host memory. "" when both were made,
+    // else the class that was not and the console's reason.
+    std::string load_externals();
 
     void deliver(t_object *box, long inlet, t_symbol *selector, const std::vector<t_atom> &atoms);
     void deliver(t_object *box, long inlet, const std::string &text); // message text
@@ -63,7 +80,7 @@ class HostProbe : public host::ConsoleSink {
     t_object *anchor() const { return anchor_; }
 
     std::vector<Received> received;
-    std::vector<ConsoleLine> console;
+    std::vector<ConsoleLine> &console; // the captured console's lines
     // Called after each message reaches a receiver, while the sender waits
     // (delivery is depth-first): a patch whose cords lead back into the box.
     // It is cleared before it runs, so it runs once.
@@ -72,7 +89,6 @@ class HostProbe : public host::ConsoleSink {
     long count_lines(bool is_error, const std::string &text) const;
     std::string console_text() const; // for failure messages
 
-    void line(t_object *obj, bool is_error, const std::string &text) override;
     void arrived(long outlet, t_symbol *selector, long argc, const t_atom *argv);
 
   private:
@@ -86,35 +102,8 @@ inline std::string console_cut(const std::string &text) {
     return text.size() > 32767 ? text.substr(0, 32767) : text;
 }
 
-// Atoms.
-t_atom long_atom(t_atom_long v);
-t_atom float_atom(double v);
-t_atom sym_atom(const char *s);
-std::vector<t_atom> parse_atoms(const std::string &text);
-// Same type and same value (floats bit for bit, NaN equal to NaN).
-bool same_atom(const t_atom &a, const t_atom &b);
-std::string atom_text(const t_atom &a);
-std::string atoms_text(const std::vector<t_atom> &atoms);
+// One message as received, for failure messages.
 std::string received_text(const Received &r);
-
-// Fault injection that counts in allocations of the code under test only:
-// pause() before the test's own host calls, resume() after them.
-class AllocationFault {
-  public:
-    // Fails the nth allocation from now (0: none), one-shot.
-    explicit AllocationFault(long nth);
-    ~AllocationFault();
-    void pause();
-    void resume();
-    bool fired() const;    // the failure has happened
-    long attempts() const; // allocations attempted while armed
-  private:
-    long nth_;
-    long attempts_ = 0;
-    long failed_at_start_;
-    long total_mark_ = 0;
-    bool running_ = false;
-};
 
 } // namespace reliability
 

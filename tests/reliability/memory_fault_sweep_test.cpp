@@ -57,11 +57,18 @@ std::string keys_text(const std::vector<Record> &records) {
     return "[" + atoms_text(keys) + "]";
 }
 
-class DistSweep {
+// What every sweep shares: the scenario's messages parsed before any run
+// (parsing takes host memory too), the box made with the fault armed, each
+// message delivered by the derived sweep's step, "free" steps that free the
+// box with the fault armed, and the host's memory back where it was once the
+// box is gone. Sweep supplies created(box), step(box, message, where, fault,
+// nth) and finished(box), the last for a box that no step freed.
+template <typename Sweep>
+class BoxSweep {
   public:
-    DistSweep(std::vector<t_atom> args, std::vector<ScenarioStep> steps) : args_(std::move(args)) {
+    BoxSweep(const char *classname, std::vector<t_atom> args, std::vector<ScenarioStep> steps)
+        : classname_(classname), args_(std::move(args)) {
         for (const ScenarioStep &s : steps) {
-            // Parsed before any run: parsing takes host memory too.
             messages_.push_back(HostProbe::message(s.inlet, s.text));
             frees_.push_back(std::string(s.text) == "free");
         }
@@ -72,91 +79,113 @@ class DistSweep {
         HostProbe &p = HostProbe::get();
         p.clear();
         long base = p.live_blocks();
-        DistModel model;
-        t_object *box = nullptr;
-        {
-            AllocationFault fault(nth);
-            box = host::new_box("vok.dist", (long)args_.size(), args_.data());
-            fault.pause();
-            if (!box) {
-                EXPECT_TRUE(fault.fired()) << "no box without a memory fault";
-                EXPECT_EQ(p.live_blocks(), base) << "a box that was not made left memory behind";
-                return fault.attempts();
-            }
-            p.connect(box);
-            model.create(args_);
-            // A box is made whole or not at all.
-            expect_attributes(box, model, "after creation");
-            expect_keys(box, model.records, "after creation");
-            bool fired_before = fault.fired();
-            for (size_t i = 0; i < messages_.size(); ++i) {
-                const HostProbe::Message &m = messages_[i];
-                std::string where = "step " + std::to_string(i) + " (" + m.selector->s_name + ")";
-                if (frees_[i]) {
-                    fault.resume();
-                    p.release(box);
-                    fault.pause();
-                    box = nullptr;
-                    break;
-                }
-                std::vector<Record> before = model.records;
-                DistModel previous = model;
-                Expectation e = model.apply(m.inlet, m.selector, m.atoms);
-                long first = fault.attempts() + 1;
-                p.clear();
-                fault.resume();
-                p.deliver(box, m.inlet, m.selector, m.atoms);
-                fault.pause();
-                bool failed_here = fault.fired() && !fired_before;
-                fired_before = fault.fired();
-                if (!failed_here) {
-                    expect_outputs(e, model, where);
-                    expect_attributes(box, model, where);
-                    expect_keys(box, model.records, where);
-                    continue;
-                }
-                // The failing message: it may have done its work or none of it.
-                std::vector<Received> got = p.received;
-                std::vector<ConsoleLine> console = p.console;
-                std::vector<Received> expected = expected_outputs(e, model);
-                EXPECT_TRUE(is_subsequence(got, expected))
-                    << where << ": sent what it should not have";
-                bool is_after = holds(box, model), is_before = !is_after && holds(box, previous);
-                EXPECT_TRUE(is_after || is_before)
-                    << where << " with allocation " << nth << " failing: the store is neither "
-                    << keys_text(before) << " nor " << keys_text(model.records)
-                    << " with their values";
-                bool lost_record = is_before && model.records.size() > before.size();
-                if (lost_record) {
-                    bool any_error = false, record_error = false;
-                    for (const ConsoleLine &l : console) {
-                        any_error = any_error || l.is_error;
-                        record_error = record_error || (l.is_error && l.text == k_record_error);
-                    }
-                    EXPECT_TRUE(any_error) << where << ": a keyed list was not stored, silently";
-                    if (nth == first) { // the record itself could not be had
-                        EXPECT_TRUE(record_error) << where << ": no \"" << k_record_error << "\"";
-                    }
-                }
-                if (is_before) {
-                    model = previous;
-                }
-                p.clear();
-            }
-            if (box) {
-                EXPECT_TRUE(holds(box, model)) << "the store at the end";
-                p.release(box);
-            }
-            EXPECT_EQ(p.live_blocks(), base)
-                << "allocation " << nth << " failing: host memory left after freeing the box";
+        AllocationFault fault(nth);
+        t_object *box = host::new_box(classname_, (long)args_.size(), args_.data());
+        fault.pause();
+        if (!box) {
+            EXPECT_TRUE(fault.fired()) << "no box without a memory fault";
+            EXPECT_EQ(p.live_blocks(), base) << "a box that was not made left memory behind";
             return fault.attempts();
         }
+        p.connect(box);
+        Sweep &sweep = static_cast<Sweep &>(*this);
+        sweep.created(box, fault);
+        for (size_t i = 0; i < messages_.size(); ++i) {
+            const HostProbe::Message &m = messages_[i];
+            std::string where = "step " + std::to_string(i) + " (" + m.selector->s_name + ")";
+            if (frees_[i]) {
+                fault.resume();
+                p.release(box);
+                fault.pause();
+                box = nullptr;
+                break;
+            }
+            sweep.step(box, m, where, fault, nth);
+        }
+        if (box) {
+            sweep.finished(box);
+            p.release(box);
+        }
+        EXPECT_EQ(p.live_blocks(), base)
+            << "allocation " << nth << " failing: host memory left after freeing the box";
+        return fault.attempts();
     }
 
+  protected:
+    const std::vector<t_atom> &args() const { return args_; }
+
   private:
+    const char *classname_;
     std::vector<t_atom> args_;
     std::vector<HostProbe::Message> messages_;
     std::vector<bool> frees_;
+};
+
+class DistSweep : public BoxSweep<DistSweep> {
+  public:
+    DistSweep(std::vector<t_atom> args, std::vector<ScenarioStep> steps)
+        : BoxSweep("vok.dist", std::move(args), std::move(steps)) {}
+
+    void created(t_object *box, const AllocationFault &fault) {
+        model = DistModel();
+        model.create(args());
+        // A box is made whole or not at all.
+        expect_attributes(box, model, "after creation");
+        expect_keys(box, model.records, "after creation");
+        fired_before = fault.fired();
+    }
+
+    void step(t_object *box, const HostProbe::Message &m, const std::string &where,
+              AllocationFault &fault, long nth) {
+        HostProbe &p = HostProbe::get();
+        std::vector<Record> before = model.records;
+        DistModel previous = model;
+        Expectation e = model.apply(m.inlet, m.selector, m.atoms);
+        long first = fault.attempts() + 1;
+        p.clear();
+        fault.resume();
+        p.deliver(box, m.inlet, m.selector, m.atoms);
+        fault.pause();
+        bool failed_here = fault.fired() && !fired_before;
+        fired_before = fault.fired();
+        if (!failed_here) {
+            expect_outputs(e, model, where);
+            expect_attributes(box, model, where);
+            expect_keys(box, model.records, where);
+            return;
+        }
+        // The failing message: it may have done its work or none of it.
+        std::vector<Received> got = p.received;
+        std::vector<ConsoleLine> console = p.console;
+        std::vector<Received> expected = expected_outputs(e, model);
+        EXPECT_TRUE(is_subsequence(got, expected)) << where << ": sent what it should not have";
+        bool is_after = holds(box, model), is_before = !is_after && holds(box, previous);
+        EXPECT_TRUE(is_after || is_before)
+            << where << " with allocation " << nth << " failing: the store is neither "
+            << keys_text(before) << " nor " << keys_text(model.records) << " with their values";
+        bool lost_record = is_before && model.records.size() > before.size();
+        if (lost_record) {
+            bool any_error = false, record_error = false;
+            for (const ConsoleLine &l : console) {
+                any_error = any_error || l.is_error;
+                record_error = record_error || (l.is_error && l.text == k_record_error);
+            }
+            EXPECT_TRUE(any_error) << where << ": a keyed list was not stored, silently";
+            if (nth == first) { // the record itself could not be had
+                EXPECT_TRUE(record_error) << where << ": no \"" << k_record_error << "\"";
+            }
+        }
+        if (is_before) {
+            model = previous;
+        }
+        p.clear();
+    }
+
+    void finished(t_object *box) { EXPECT_TRUE(holds(box, model)) << "the store at the end"; }
+
+  private:
+    DistModel model;
+    bool fired_before = false; // the fault fired before the step
 
     static std::vector<Received> expected_outputs(const Expectation &e, const DistModel &m) {
         std::vector<Received> out;
@@ -265,75 +294,47 @@ class DistSweep {
     }
 };
 
-class FundSweep {
+class FundSweep : public BoxSweep<FundSweep> {
   public:
-    FundSweep(std::vector<t_atom> args, std::vector<ScenarioStep> steps) : args_(std::move(args)) {
-        for (const ScenarioStep &s : steps) {
-            messages_.push_back(HostProbe::message(s.inlet, s.text));
-            frees_.push_back(std::string(s.text) == "free");
-        }
+    FundSweep(std::vector<t_atom> args, std::vector<ScenarioStep> steps)
+        : BoxSweep("vok.fund", std::move(args), std::move(steps)) {}
+
+    void created(t_object *box, const AllocationFault &) {
+        model = FundModel();
+        model.create(args());
+        expect_attributes(box, model, "after creation");
     }
 
-    long run(long nth) {
+    void step(t_object *box, const HostProbe::Message &m, const std::string &where,
+              AllocationFault &fault, long nth) {
         HostProbe &p = HostProbe::get();
+        std::string name = m.selector->s_name;
         p.clear();
-        long base = p.live_blocks();
-        FundModel model;
-        AllocationFault fault(nth);
-        t_object *box = host::new_box("vok.fund", (long)args_.size(), args_.data());
+        fault.resume();
+        p.deliver(box, m.inlet, m.selector, m.atoms);
         fault.pause();
-        if (!box) {
-            EXPECT_TRUE(fault.fired()) << "no box without a memory fault";
-            EXPECT_EQ(p.live_blocks(), base) << "a box that was not made left memory behind";
-            return fault.attempts();
-        }
-        p.connect(box);
-        model.create(args_);
-        expect_attributes(box, model, "after creation");
-        for (size_t i = 0; i < messages_.size(); ++i) {
-            const HostProbe::Message &m = messages_[i];
-            std::string where = "step " + std::to_string(i) + " (" + m.selector->s_name + ")";
-            if (frees_[i]) {
-                fault.resume();
-                p.release(box);
-                fault.pause();
-                box = nullptr;
-                break;
+        if (name == "list" || name == "int" || name == "float") {
+            float note, score;
+            EXPECT_TRUE(model.estimate(m.atoms, note, score)) << where << ": no sure estimate";
+            // A list takes no memory: its one output comes whatever fails.
+            EXPECT_TRUE(p.console.empty()) << where << ":\n" << p.console_text();
+            if (p.received.size() != 1 || p.received[0].atoms.size() != 2) {
+                ADD_FAILURE() << where << ", allocation " << nth
+                              << ": a list gave no single output of two floats";
+                return;
             }
-            std::string name = m.selector->s_name;
-            p.clear();
-            fault.resume();
-            p.deliver(box, m.inlet, m.selector, m.atoms);
-            fault.pause();
-            if (name == "list" || name == "int" || name == "float") {
-                float note, score;
-                model.estimate(m.atoms, note, score);
-                // A list takes no memory: its one output comes whatever fails.
-                EXPECT_TRUE(p.console.empty()) << where << ":\n" << p.console_text();
-                if (p.received.size() != 1 || p.received[0].atoms.size() != 2) {
-                    ADD_FAILURE() << where << ", allocation " << nth
-                                  << ": a list gave no single output of two floats";
-                    continue;
-                }
-                EXPECT_EQ(atom_getfloat(&p.received[0].atoms[0]), note) << where;
-                EXPECT_EQ(atom_getfloat(&p.received[0].atoms[1]), score) << where;
-            } else {
-                model.set(name, m.atoms);
-            }
-            expect_attributes(box, model, where);
+            EXPECT_EQ(atom_getfloat(&p.received[0].atoms[0]), note) << where;
+            EXPECT_EQ(atom_getfloat(&p.received[0].atoms[1]), score) << where;
+        } else {
+            model.set(name, m.atoms);
         }
-        if (box) {
-            p.release(box);
-        }
-        EXPECT_EQ(p.live_blocks(), base)
-            << "allocation " << nth << " failing: host memory left after freeing the box";
-        return fault.attempts();
+        expect_attributes(box, model, where);
     }
+
+    void finished(t_object *) {}
 
   private:
-    std::vector<t_atom> args_;
-    std::vector<HostProbe::Message> messages_;
-    std::vector<bool> frees_;
+    FundModel model;
 
     static void expect_attributes(t_object *box, const FundModel &m, const std::string &where) {
         EXPECT_EQ(object_attr_getfloat(box, gensym("grid")), m.grid) << where;
@@ -345,13 +346,18 @@ class FundSweep {
 // Runs the scenario clean to count its allocations, then fails each in turn.
 template <typename Sweep>
 long sweep_every_allocation(Sweep &sweep, const char *name) {
-    long total = sweep.run(0);
+    long total = 0;
+    support::fail_each_allocation(
+        [&](long nth) {
+            if (nth == 0) {
+                return total = sweep.run(0);
+            }
+            SCOPED_TRACE(std::string(name) + ", allocation " + std::to_string(nth) + " of " +
+                         std::to_string(total) + " failing");
+            return sweep.run(nth);
+        },
+        1, [] { return ::testing::Test::HasFatalFailure(); });
     EXPECT_GT(total, 0) << name << " makes no allocation to fail";
-    for (long nth = 1; nth <= total && !::testing::Test::HasFatalFailure(); ++nth) {
-        SCOPED_TRACE(std::string(name) + ", allocation " + std::to_string(nth) + " of " +
-                     std::to_string(total) + " failing");
-        sweep.run(nth);
-    }
     std::printf("%s: %ld allocations, each failed in a run of its own\n", name, total);
     ::testing::Test::RecordProperty(name, (int)total);
     return total;
@@ -359,17 +365,7 @@ long sweep_every_allocation(Sweep &sweep, const char *name) {
 
 class MemoryFaultSweep : public ::testing::Test {
   public:
-    static void SetUpTestSuite() {
-        // Load both bundles (and the library's start-up, which lives for the
-        // process) before any run counts allocations.
-        HostProbe &p = HostProbe::get();
-        for (const char *c : {"vok.dist", "vok.fund"}) {
-            t_object *box = p.make(c, {});
-            ASSERT_NE(box, nullptr) << c << ":\n" << p.console_text();
-            p.release(box);
-        }
-        p.clear();
-    }
+    static void SetUpTestSuite() { ASSERT_EQ(HostProbe::get().load_externals(), ""); }
 };
 
 TEST_F(MemoryFaultSweep, DistStoreReplaceAppendMatchClearDumpFree) {

@@ -156,9 +156,10 @@ TEST(FormatJsonString, EscapesWhatJsonWants) {
         {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5",
          "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5\""},
         {"bad \xff byte", "\"bad \\ufffd byte\""},
-        {"\xc0\xaf", "\"\\ufffd\\ufffd\""},            // overlong
-        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""}, // surrogate
-        {"cut \xe2\x82", "\"cut \\ufffd\\ufffd\""},    // truncated sequence
+        {"del \x7f, csi \xc2\x9b", "\"del \\u007f, csi \\u009b\""}, // valid JSON raw, not kept so
+        {"\xc0\xaf", "\"\\ufffd\\ufffd\""},                         // overlong
+        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},              // surrogate
+        {"cut \xe2\x82", "\"cut \\ufffd\\ufffd\""},                 // truncated sequence
         {"%s%n", "\"%s%n\""},
     };
     for (const auto &c : cases)
@@ -226,7 +227,37 @@ TEST(FormatLines, OutletLines) {
     // A symbol holding a line break stays on its line in text mode.
     t_symbol two_lines = named("one\ntwo");
     t_atom s[] = {S(&two_lines)};
-    EXPECT_EQ(format::text_out("x", 0, &sym_a, 1, s), "x[0]: a one two");
+    EXPECT_EQ(format::text_out("x", 0, &sym_a, 1, s), "x[0]: a one\\ntwo");
+}
+
+// Text mode shows control characters escaped as JSON does, so that a script
+// cannot reach the terminal with them (a bell, a colour, a window title).
+TEST(FormatLines, TextEscapesControlCharacters) {
+    const struct {
+        const char *in;
+        const char *want;
+    } cases[] = {
+        {"plain caf\xc3\xa9 \\ \"q\"", "plain caf\xc3\xa9 \\ \"q\""},
+        {"a\r\nb\tc", "a\\r\\nb\\tc"},
+        {"\x1b]0;title\x07", "\\u001b]0;title\\u0007"},
+        {"\x1b[31mred", "\\u001b[31mred"},
+        {"del\x7f", "del\\u007f"},
+        {"csi \xc2\x9b"
+         "2J",
+         "csi \\u009b"
+         "2J"},                                  // U+009B, a C1 control
+        {"nbsp \xc2\xa0.", "nbsp \xc2\xa0."},    // U+00A0 is printable
+        {"bare \x9b byte", "bare \\ufffd byte"}, // not UTF-8
+    };
+    std::string x = "x";
+    for (const auto &c : cases) {
+        EXPECT_EQ(format::text_console(&x, false, c.in), "x: " + std::string(c.want)) << c.in;
+        t_symbol sym = named(c.in);
+        t_atom a[] = {S(&sym)};
+        EXPECT_EQ(format::text_out(c.in, 0, &sym, 1, a),
+                  std::string(c.want) + "[0]: " + c.want + " " + c.want)
+            << c.in;
+    }
 }
 
 TEST(FormatLines, ConsoleLines) {
@@ -236,7 +267,6 @@ TEST(FormatLines, ConsoleLines) {
               "x: error: doesn't understand \"foo\"");
     EXPECT_EQ(format::text_console(nullptr, false, "loaded"), "loaded");
     EXPECT_EQ(format::text_console(nullptr, true, "line 3: bad"), "error: line 3: bad");
-    EXPECT_EQ(format::text_console(&x, false, "a\r\nb"), "x: a  b");
     EXPECT_EQ(format::json_console(&x, false, "hello"),
               "{\"type\":\"post\",\"obj\":\"x\",\"text\":\"hello\"}");
     EXPECT_EQ(format::json_console(&x, true, "doesn't understand \"foo\""),

@@ -16,6 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using dist_test::DistBox;
+using dist_test::long_atom;
+using dist_test::sym_atom;
+using support::float_atom;
 
 std::string read_file(const fs::path &p) {
     std::ifstream in(p, std::ios::binary);
@@ -27,12 +30,6 @@ std::string read_file(const fs::path &p) {
 void write_file(const fs::path &p, const std::string &text) {
     std::ofstream out(p, std::ios::binary);
     out << text;
-}
-
-t_atom float_atom(double v) {
-    t_atom a;
-    atom_setfloat(&a, v);
-    return a;
 }
 
 class DistFile : public DistBox {
@@ -57,7 +54,7 @@ class DistFile : public DistBox {
 
     // A message with a symbol argument, as "write FILE" arrives.
     void message(const char *selector, const std::string &arg) {
-        t_atom a = dist_test::sym_atom(arg.c_str());
+        t_atom a = sym_atom(arg.c_str());
         object_deliver(box, 0, gensym(selector), 1, &a);
     }
     // A keyed list with any key and values, at the right inlet.
@@ -85,21 +82,22 @@ class DistFile : public DistBox {
                 for (double v : m.values) {
                     out += std::isnan(v) ? " nan" : " " + std::to_string(v);
                 }
-                out += " -> " + (m.sent ? atom_text(m.key) : std::string("nothing")) + "\n";
+                out += " -> " +
+                       (m.sent ? support::typed_atom_text(m.key) : std::string("nothing")) + "\n";
             }
         }
         send(0, "mode 0");
-        rec.clear();
+        clear();
         return out;
     }
     long items() {
-        rec.clear();
+        clear();
         send(0, "dump");
         long n = -1;
-        if (rec.console.size() == 1) {
-            std::sscanf(rec.console[0].c_str(), "Number of items: %ld", &n);
+        if (posted.lines.size() == 1 && !posted.lines[0].is_error) {
+            std::sscanf(posted.lines[0].text.c_str(), "Number of items: %ld", &n);
         }
-        rec.clear();
+        clear();
         return n;
     }
 };
@@ -110,8 +108,6 @@ class DistFile : public DistBox {
 TEST_F(DistFile, WriteClearReadGivesTheSameAnswers) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    using dist_test::long_atom;
-    using dist_test::sym_atom;
     const struct {
         const char *what;
         bool append;
@@ -166,7 +162,7 @@ TEST_F(DistFile, WriteClearReadGivesTheSameAnswers) {
         message("write", "store.json");
         send(0, "clear");
         EXPECT_EQ(keys(), "-");
-        rec.clear();
+        clear();
         message("read", "store.json");
         EXPECT_EQ(console(), "");
         // The key list once, as after storing with quiet off.
@@ -190,7 +186,7 @@ TEST_F(DistFile, ReadRecordsAreStoredAsWithAppendOn) {
                "{\"key\": 4, \"values\": [3]}]}");
     ASSERT_NE(make(), nullptr);
     store("old 1 1 1");
-    rec.clear();
+    clear();
     message("read", "twice.json");
     EXPECT_EQ(key_lists(), "[2] keys 'a' 'a' 4\n");
     store("a 10");
@@ -199,13 +195,13 @@ TEST_F(DistFile, ReadRecordsAreStoredAsWithAppendOn) {
     // quiet on: nothing goes out; an empty file empties the store.
     write_file(dir / "empty.json", "{\"format\": \"vok.dist\", \"version\": 1, \"records\": []}");
     send(0, "quiet 1");
-    rec.clear();
+    clear();
     message("read", "empty.json");
-    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_TRUE(log.sent.empty());
     EXPECT_EQ(console(), "");
     EXPECT_EQ(items(), 0);
     message("read", "twice.json");
-    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_TRUE(log.sent.empty());
     EXPECT_EQ(items(), 3);
 }
 
@@ -260,11 +256,12 @@ TEST_F(DistFile, DamagedFilesLeaveTheStoreAsItWas) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         write_file(dir / c.name, c.text);
-        rec.clear();
+        clear();
         message("read", c.name);
-        EXPECT_TRUE(rec.sent.empty());
-        ASSERT_EQ(rec.console.size(), 1u) << console();
-        EXPECT_EQ(rec.console[0].rfind(std::string("error: ") + c.error, 0), 0u) << console();
+        EXPECT_TRUE(log.sent.empty());
+        ASSERT_EQ(posted.lines.size(), 1u) << console();
+        EXPECT_TRUE(posted.lines[0].is_error) << console();
+        EXPECT_EQ(posted.lines[0].text.rfind(c.error, 0), 0u) << console();
         EXPECT_EQ(answers(), before);
     }
 }
@@ -293,13 +290,13 @@ TEST_F(DistFile, NamesResolveFromTheBoxFolderThenTheSearchPath) {
     ASSERT_NE(make(), nullptr);
     host::set_file_default_folder((dir / "elsewhere").string());
     for (const char *name : {"sub/deeper.json", "absolute.json", "searched.json"}) {
-        rec.clear();
+        clear();
         message("read", name);
         EXPECT_EQ(console(), "") << name;
         EXPECT_EQ(key_lists(), "[2] keys 'a'\n") << name;
         send(0, "clear");
     }
-    rec.clear();
+    clear();
     message("read", "missing.json");
     EXPECT_EQ(console(), "error: read missing.json: no such file\n");
 }
@@ -308,7 +305,7 @@ TEST_F(DistFile, RefusesArgumentsThatAreNoFileName) {
     ASSERT_NE(make(), nullptr);
     store("a 1");
     for (const char *text : {"write 5", "read 1.5", "write a b", "read a 1"}) {
-        rec.clear();
+        clear();
         send(0, text);
         const std::string selector = std::string(text).substr(0, std::string(text).find(' '));
         EXPECT_EQ(console(), "error: " + selector +
@@ -317,11 +314,11 @@ TEST_F(DistFile, RefusesArgumentsThatAreNoFileName) {
     }
     // Without a name the host's dialog would ask; this host has none.
     for (const char *text : {"write", "read"}) {
-        rec.clear();
+        clear();
         send(0, text);
         EXPECT_EQ(console(),
                   "error: no file named, and this host has no file dialog to choose one\n");
-        EXPECT_TRUE(rec.sent.empty());
+        EXPECT_TRUE(log.sent.empty());
     }
     EXPECT_EQ(keys(), "[2] keys 'a'");
 }
@@ -356,7 +353,7 @@ TEST_F(DistFile, FailingWritesKeepTheOldFileWhole) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        rec.clear();
+        clear();
         host_file_fail_nth_write(c.failing_write, ENOSPC);
         message("write", c.name);
         host_file_fail_nth_write(0, 0);
@@ -371,7 +368,7 @@ TEST_F(DistFile, FailingWritesKeepTheOldFileWhole) {
         fs::create_directories(dir / "locked");
         write_file(dir / "locked" / "s.json", old);
         chmod((dir / "locked").c_str(), 0555);
-        rec.clear();
+        clear();
         message("write", "locked/s.json");
         chmod((dir / "locked").c_str(), 0755);
         EXPECT_EQ(console(), "error: write locked/s.json: cannot make a file in its folder "
@@ -380,7 +377,7 @@ TEST_F(DistFile, FailingWritesKeepTheOldFileWhole) {
     }
 
     // A key the file cannot hold stops the write before the file is touched.
-    rec.clear();
+    clear();
     store("caf\xe9 1");
     message("write", "s.json");
     EXPECT_EQ(console(), "error: write s.json: record 601: the key is not UTF-8 text, which "
@@ -392,7 +389,7 @@ TEST_F(DistFile, FailingWritesKeepTheOldFileWhole) {
 // or says so once and leaves the store (or the file) as it was, and nothing
 // leaks once the box is gone.
 TEST_F(DistFile, MemoryFaultsLoseNothing) {
-    const long base = dist_test::live_blocks();
+    const long base = support::live_blocks();
     ASSERT_NE(make(), nullptr);
     store("a 1 2; b 3 4; 5 6 7");
     message("write", "abc.json");
@@ -404,54 +401,48 @@ TEST_F(DistFile, MemoryFaultsLoseNothing) {
 
     // read: the store is the file's or, with one error, the one before.
     long failures = 0;
-    for (long nth = 1;; ++nth) {
+    each_allocation([&](long nth) {
         SCOPED_TRACE("read, allocation " + std::to_string(nth) + " failing");
-        rec.clear();
-        const long failed = dist_test::failed_allocations();
-        host_memory_fail_nth(nth, 0);
-        message("read", "abc.json");
-        host_memory_fail_nth(0, 0);
-        const std::string errors = console();
-        if (dist_test::failed_allocations() == failed) {
-            EXPECT_EQ(errors, "");
-            EXPECT_EQ(answers(), abc);
-            break;
-        }
-        ++failures;
-        EXPECT_LE(rec.console.size(), 1u) << errors;
-        EXPECT_EQ(answers(), errors.empty() ? abc : c);
         send(0, "clear");
         store("c 9");
-    }
+        clear();
+        const bool failed = fail_at(nth, [&] { message("read", "abc.json"); });
+        const std::string errors = console();
+        if (!failed) {
+            EXPECT_EQ(errors, "");
+            EXPECT_EQ(answers(), abc);
+            return;
+        }
+        ++failures;
+        EXPECT_LE(posted.lines.size(), 1u) << errors;
+        EXPECT_EQ(answers(), errors.empty() ? abc : c);
+    });
     EXPECT_GT(failures, 3);
 
     // write: the file is the new one or, with one error, the old one.
     send(0, "clear");
     store("c 9");
     failures = 0;
-    for (long nth = 1;; ++nth) {
+    each_allocation([&](long nth) {
         SCOPED_TRACE("write, allocation " + std::to_string(nth) + " failing");
         write_file(dir / "s.json", abc_file);
-        rec.clear();
-        const long failed = dist_test::failed_allocations();
-        host_memory_fail_nth(nth, 0);
-        message("write", "s.json");
-        host_memory_fail_nth(0, 0);
+        clear();
+        const bool failed = fail_at(nth, [&] { message("write", "s.json"); });
         const std::string errors = console();
-        if (dist_test::failed_allocations() == failed) {
+        if (!failed) {
             EXPECT_EQ(errors, "");
             EXPECT_EQ(read_file(dir / "s.json"), c_file);
-            break;
+            return;
         }
         ++failures;
-        EXPECT_EQ(rec.console.size(), 1u) << errors;
+        EXPECT_EQ(posted.lines.size(), 1u) << errors;
         EXPECT_EQ(read_file(dir / "s.json"), errors.empty() ? c_file : abc_file);
-    }
+    });
     EXPECT_GT(failures, 0);
 
     object_free(box);
     box = nullptr;
-    EXPECT_EQ(dist_test::live_blocks(), base);
+    EXPECT_EQ(support::live_blocks(), base);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-// The store file's writer and reader on their own, over plain arrays: the
+// The store file's writer and reader on their own, over plain arrays and
+// the host's memory: the
 // text of values and keys, stores written and read back bit for bit, and a
 // table of damaged files, each refused with the record and the reason.
+#include "allocation_fault.hpp"
 #include "store_file_reader.h"
 #include "store_file_writer.h"
 
@@ -18,16 +20,6 @@
 namespace {
 
 namespace sf = dist::store_file;
-
-// Blocks from malloc, with an optional failure of the nth allocation.
-struct TestMemory {
-    static long fail_countdown;
-    static bool fails() { return fail_countdown > 0 && --fail_countdown == 0; }
-    static void *allocate(size_t n) { return fails() ? nullptr : std::malloc(n); }
-    static void *resize(void *p, size_t n) { return fails() ? nullptr : std::realloc(p, n); }
-    static void release(void *p) { std::free(p); }
-};
-long TestMemory::fail_countdown = 0;
 
 template <typename V>
 struct Record {
@@ -98,7 +90,7 @@ ReadResult<V> read_text(const std::string &text, size_t piece = 1 << 20,
         r.records.push_back(rec);
         return nullptr;
     };
-    r.ok = sf::read_store_file<V, TestMemory>(source, sink, &r.fault);
+    r.ok = sf::read_store_file<V, support::HostMemory>(source, sink, &r.fault);
     return r;
 }
 
@@ -385,7 +377,7 @@ TEST(StoreFileReader, StopsWhenTheSourceTheSinkOrMemoryFails) {
     TextSource failing{text, 0, 64, (long)text.size() / 2};
     auto take_all = [](const sf::Key &, const float *, long) -> const char * { return nullptr; };
     sf::Fault fault;
-    EXPECT_FALSE((sf::read_store_file<float, TestMemory>(failing, take_all, &fault)));
+    EXPECT_FALSE((sf::read_store_file<float, support::HostMemory>(failing, take_all, &fault)));
     EXPECT_EQ(fault.record, 0);
     EXPECT_STREQ(fault.text, "the file could not be read to its end");
 
@@ -394,24 +386,27 @@ TEST(StoreFileReader, StopsWhenTheSourceTheSinkOrMemoryFails) {
     EXPECT_EQ(r.fault.record, 3);
     EXPECT_STREQ(r.fault.text, "no room for it");
 
-    // The blocks that hold one record at a time, each refused in turn,
-    // until a read needs fewer blocks than the one refused.
+    // The blocks that hold one record at a time, each refused in turn: the
+    // read stops, says why and gives every block back.
+    const long base = support::live_blocks();
     long refused = 0;
-    for (long n = 1;; ++n) {
-        TestMemory::fail_countdown = n;
+    support::fail_each_allocation([&](long nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth) + " failing");
+        support::AllocationFault memory(nth);
         r = read_text<float>(text);
-        const bool failed = TestMemory::fail_countdown == 0;
-        TestMemory::fail_countdown = 0;
-        if (!failed) {
+        memory.pause();
+        if (!memory.fired()) {
             EXPECT_TRUE(r.ok) << r.fault.text;
-            break;
+        } else {
+            ++refused;
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.fault.out_of_memory);
+            EXPECT_GT(r.fault.record, 0);
+            EXPECT_STREQ(r.fault.text, "out of memory");
         }
-        ++refused;
-        EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(r.fault.out_of_memory);
-        EXPECT_GT(r.fault.record, 0);
-        EXPECT_STREQ(r.fault.text, "out of memory");
-    }
+        EXPECT_EQ(support::live_blocks(), base);
+        return memory.attempts();
+    });
     EXPECT_GT(refused, 1);
 }
 

@@ -63,9 +63,9 @@ TEST_F(DistClass, BoxArguments) {
     };
     for (const SettingCase &c : cases) {
         SCOPED_TRACE(c.text);
-        std::vector<t_atom> av = dist_test::parse(c.text);
+        std::vector<t_atom> av = parse(c.text);
         object_free(box);
-        rec.clear();
+        clear();
         box = host::new_box("vok.dist", (long)av.size(), av.data());
         ASSERT_NE(box, nullptr);
         expect_setting(c, dist(), order_enabled(), console());
@@ -93,7 +93,7 @@ TEST_F(DistClass, ModeAndOrderMessages) {
         ASSERT_NE(make(), nullptr);
         send_all(0, c.text);
         expect_setting(c, dist(), order_enabled(), console());
-        EXPECT_TRUE(rec.sent.empty());
+        EXPECT_TRUE(log.sent.empty());
     }
 }
 

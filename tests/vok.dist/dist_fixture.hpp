@@ -1,80 +1,31 @@
 // A vok.dist box driven through the host as a patch drives it, with what it
-// sends and posts recorded, shared by the object's tests.
+// sends (cords to a support::OutletLog) and posts (support::Console)
+// recorded, shared by the object's tests and those of its store file.
 #ifndef TESTS_DIST_FIXTURE_HPP
 #define TESTS_DIST_FIXTURE_HPP
 
-#include "host_api.h"
-#include "host_embed.hpp"
-#include "host_testing.h"
+#include "allocation_fault.hpp"
+#include "atom_text.hpp"
+#include "outlet_recorder.hpp"
 #include "vok_dist.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace dist_test {
 
-// What boxes send and post while a test runs.
-class Recorder : public host::OutletObserver, public host::ConsoleSink {
-  public:
-    struct Sent {
-        long outlet;
-        t_symbol *sel;
-        std::vector<t_atom> atoms;
-    };
-    std::vector<Sent> sent;
-    std::vector<std::string> console; // errors begin with "error: "
-
-    void message(t_object *, long outlet, t_symbol *sel, long argc, const t_atom *argv) override {
-        sent.push_back({outlet, sel, std::vector<t_atom>(argv, argv + argc)});
-    }
-    void line(t_object *, bool is_error, const std::string &text) override {
-        console.push_back((is_error ? "error: " : "") + text);
-    }
-    void clear() {
-        sent.clear();
-        console.clear();
-    }
-};
-
-// Message text as atoms ("a 1 2.5 foo").
-inline std::vector<t_atom> parse(const std::string &text) {
-    t_atom buf[512];
-    t_atom *av = buf;
-    long ac = 512;
-    atom_setparse(&ac, &av, text.c_str());
-    return std::vector<t_atom>(buf, buf + ac);
-}
-
-inline t_atom long_atom(t_atom_long v) {
-    t_atom a;
-    atom_setlong(&a, v);
-    return a;
-}
-
-inline t_atom sym_atom(const char *s) {
-    t_atom a;
-    atom_setsym(&a, gensym(s));
-    return a;
-}
-
-inline long live_blocks() {
-    t_host_memory_stats s;
-    host_memory_stats(&s);
-    return s.live_blocks;
-}
-
-inline long failed_allocations() {
-    t_host_memory_stats s;
-    host_memory_stats(&s);
-    return s.failed_allocations;
-}
+using support::long_atom;
+using support::sym_atom;
+using Sent = support::OutletLog::Sent;
 
 class DistBox : public ::testing::Test {
   protected:
-    Recorder rec;
+    support::OutletLog log;  // what the box sends, outlet by outlet, in order
+    support::Console posted; // what it posts
     t_object *box = nullptr;
 
     static void SetUpTestSuite() {
@@ -82,26 +33,68 @@ class DistBox : public ::testing::Test {
         ASSERT_NE(host::find_box_class("vok.dist"), nullptr);
         host_drain_queue(); // the splash window of the first load
     }
-    void SetUp() override {
-        host::set_outlet_observer(&rec);
-        host::set_console_sink(&rec);
-    }
     void TearDown() override {
-        host_memory_fail_nth(0, 0);
         object_free(box);
+        box = nullptr;
         host_drain_queue();
-        host::set_outlet_observer(nullptr);
-        host::set_console_sink(nullptr);
     }
 
-    t_object *make(const std::string &args = "") {
+    // A new box in place of the last; with listen, its outlets corded to
+    // the log at once, ahead of any cord the test adds.
+    t_object *make(const std::string &args = "", bool listen = true) {
         object_free(box);
         std::vector<t_atom> av = parse(args);
         box = host::new_box("vok.dist", (long)av.size(), av.data());
-        rec.clear();
+        if (box && listen) {
+            log.listen(box);
+        }
+        clear();
         return box;
     }
     t_vok_dist *dist() const { return reinterpret_cast<t_vok_dist *>(box); }
+    void clear() {
+        log.sent.clear();
+        posted.lines.clear();
+    }
+
+    // Message text as atoms. Parsing takes a block of host memory, which is
+    // the fixture's own: it never fails under fail_at.
+    std::vector<t_atom> parse(const std::string &text) {
+        if (fault_) {
+            fault_->pause();
+        }
+        std::vector<t_atom> av = support::parse_atoms(text);
+        if (fault_) {
+            fault_->resume();
+        }
+        return av;
+    }
+
+    // Runs step with the nth host allocation from now failing (0: none);
+    // whether one failed.
+    template <typename Step>
+    bool fail_at(long nth, Step step) {
+        support::AllocationFault fault(nth);
+        fault_ = &fault;
+        step();
+        fault.pause();
+        fault_ = nullptr;
+        attempts_ = fault.attempts();
+        return fault.fired();
+    }
+    // support::fail_each_allocation over the step that run hands to
+    // fail_at: run(0) fails nothing, then run(nth) for each allocation of
+    // that step, with that one failing. Stops at a fatal failure. Gives the
+    // allocations of the clean run.
+    long each_allocation(const std::function<void(long nth)> &run) {
+        return support::fail_each_allocation(
+            [&](long nth) {
+                attempts_ = 0;
+                run(nth);
+                return attempts_;
+            },
+            1, [] { return HasFatalFailure(); });
+    }
 
     // Message text at an inlet, as a message box sends it: a leading symbol
     // is the selector, numbers alone are a list.
@@ -134,14 +127,14 @@ class DistBox : public ::testing::Test {
         t_atom key{};
     };
     Match match(const std::string &input) {
-        rec.clear();
+        clear();
         std::vector<t_atom> av = parse(input);
         object_deliver(box, 0, gensym("list"), (long)av.size(), av.data());
         Match m;
-        if (rec.sent.size() != 2) {
+        if (log.sent.size() != 2) {
             return m;
         }
-        const Recorder::Sent &d = rec.sent[0], &k = rec.sent[1];
+        const Sent &d = log.sent[0], &k = log.sent[1];
         if (d.outlet != 1 || k.outlet != 0) {
             return m;
         }
@@ -150,7 +143,7 @@ class DistBox : public ::testing::Test {
         }
         // A symbol key leaves as a selector alone, an int key as "int".
         if (k.atoms.empty()) {
-            atom_setsym(&m.key, k.sel);
+            atom_setsym(&m.key, k.selector);
         } else if (k.atoms.size() == 1) {
             m.key = k.atoms[0];
         } else {
@@ -162,46 +155,35 @@ class DistBox : public ::testing::Test {
 
     // The keys in store order as "getkeys" sends them; "-" for no key list.
     std::string keys() {
-        rec.clear();
+        clear();
         object_deliver(box, 0, gensym("getkeys"), 0, nullptr);
-        std::string out = rec.sent.empty() ? "-" : keys_text(rec.sent[0]);
-        rec.clear();
+        std::string out = log.sent.empty() ? "-" : sent_text(log.sent[0]);
+        clear();
         return out;
     }
-    static std::string keys_text(const Recorder::Sent &s) {
-        std::string out = s.sel->s_name;
+    // "[OUTLET] SELECTOR ATOMS", with the atoms' types in sight.
+    static std::string sent_text(const Sent &s) {
+        std::string out = s.selector->s_name;
         for (const t_atom &a : s.atoms) {
-            out += " " + atom_text(a);
+            out += " " + support::typed_atom_text(a);
         }
         return "[" + std::to_string(s.outlet) + "] " + out;
-    }
-    static std::string atom_text(const t_atom &a) {
-        switch (a.a_type) {
-        case A_LONG:
-            return std::to_string(a.a_w.w_long);
-        case A_SYM:
-            return std::string("'") + a.a_w.w_sym->s_name + "'";
-        case A_FLOAT:
-            return std::to_string(a.a_w.w_float) + "f";
-        default:
-            return "?";
-        }
     }
     // The key lists the right outlet sent since the last clear, one a line.
     std::string key_lists() const {
         std::string out;
-        for (const Recorder::Sent &s : rec.sent) {
-            out += keys_text(s) + "\n";
+        for (const Sent &s : log.sent) {
+            out += sent_text(s) + "\n";
         }
         return out;
     }
-    std::string console() const {
-        std::string out;
-        for (const std::string &l : rec.console) {
-            out += l + "\n";
-        }
-        return out;
-    }
+    // The console since the last clear, one line each, "error: " before
+    // errors.
+    std::string console() const { return posted.dump(); }
+
+  private:
+    support::AllocationFault *fault_ = nullptr; // fail_at's, while it runs
+    long attempts_ = 0;                         // the allocations of fail_at's last step
 };
 
 } // namespace dist_test

@@ -9,10 +9,28 @@
 namespace {
 
 using dist_test::DistBox;
+using dist_test::long_atom;
+
+// Records stored into a new box, messages to the left inlet, an input, and
+// the key that must leave as the closest.
+struct ClosestCase {
+    const char *records, *settings, *input, *key;
+};
 
 class DistMatching : public DistBox {
   protected:
-    static std::string key_text(const t_atom &k) { return atom_text(k); }
+    static std::string key_text(const t_atom &k) { return support::typed_atom_text(k); }
+
+    template <size_t N>
+    void expect_closest(const ClosestCase (&cases)[N]) {
+        for (const ClosestCase &c : cases) {
+            SCOPED_TRACE(c.records);
+            ASSERT_NE(make(), nullptr);
+            store(c.records);
+            send_all(0, c.settings);
+            EXPECT_EQ(key_text(match(c.input).key), c.key);
+        }
+    }
 
     void expect_values(const Match &m, const std::vector<double> &want) {
         ASSERT_TRUE(m.sent) << console();
@@ -61,7 +79,7 @@ TEST_F(DistMatching, EveryModeOnTwoRecords) {
         ASSERT_NE(make(), nullptr);
         store("a 1 2 3; b 3 2 1");
         send_all(0, c.settings);
-        rec.clear();
+        clear();
         Match m = match(c.input);
         expect_values(m, c.values);
         EXPECT_EQ(key_text(m.key), c.key);
@@ -72,53 +90,45 @@ TEST_F(DistMatching, EveryModeOnTwoRecords) {
 // Of equal best values the first in store order is the closest, for the
 // smallest and for the largest alike.
 TEST_F(DistMatching, TiesGoToTheFirstStored) {
-    const struct {
-        const char *records, *settings, *input, *key;
-    } cases[] = {
+    const ClosestCase cases[] = {
         {"c 5; a 1; b 1", "", "1", "'a'"},
         {"c 1 1; a 2 0; b 3 0", "mode cosine", "1 0", "'a'"},
         {"c 0 0; a 1 2; b 1 2", "mode covariance", "1 2", "'a'"},
         {"c 5; a 1; b 1", "mode kullback-liebler", "1", "'a'"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.records);
-        ASSERT_NE(make(), nullptr);
-        store(c.records);
-        send_all(0, c.settings);
-        EXPECT_EQ(key_text(match(c.input).key), c.key);
-    }
+    expect_closest(cases);
 }
 
 TEST_F(DistMatching, KeysLeaveAsTheyWereStored) {
     ASSERT_NE(make("@quiet 1"), nullptr);
     store("7 1 2; foo 5 5");
-    rec.clear();
+    clear();
     send(0, "1 2");
-    ASSERT_EQ(rec.sent.size(), 2u);
-    EXPECT_EQ(rec.sent[0].outlet, 1);
-    EXPECT_EQ(rec.sent[0].sel, gensym("list"));
-    EXPECT_EQ(rec.sent[1].outlet, 0);
-    EXPECT_EQ(rec.sent[1].sel, gensym("int"));
-    ASSERT_EQ(rec.sent[1].atoms.size(), 1u);
-    EXPECT_EQ(rec.sent[1].atoms[0].a_type, A_LONG);
-    EXPECT_EQ(rec.sent[1].atoms[0].a_w.w_long, 7);
+    ASSERT_EQ(log.sent.size(), 2u);
+    EXPECT_EQ(log.sent[0].outlet, 1);
+    EXPECT_EQ(log.sent[0].selector, gensym("list"));
+    EXPECT_EQ(log.sent[1].outlet, 0);
+    EXPECT_EQ(log.sent[1].selector, gensym("int"));
+    ASSERT_EQ(log.sent[1].atoms.size(), 1u);
+    EXPECT_EQ(log.sent[1].atoms[0].a_type, A_LONG);
+    EXPECT_EQ(log.sent[1].atoms[0].a_w.w_long, 7);
 
-    rec.clear();
+    clear();
     send(0, "5 5");
-    ASSERT_EQ(rec.sent.size(), 2u);
-    EXPECT_EQ(rec.sent[1].sel, gensym("foo"));
-    EXPECT_TRUE(rec.sent[1].atoms.empty());
+    ASSERT_EQ(log.sent.size(), 2u);
+    EXPECT_EQ(log.sent[1].selector, gensym("foo"));
+    EXPECT_TRUE(log.sent[1].atoms.empty());
 }
 
 TEST_F(DistMatching, OneRecordSendsOneValueAndItsKey) {
     ASSERT_NE(make(), nullptr);
     store("only 100 200");
-    rec.clear();
+    clear();
     send(0, "1 2");
-    ASSERT_EQ(rec.sent.size(), 2u);
-    EXPECT_EQ(rec.sent[0].sel, gensym("float"));
-    EXPECT_EQ(rec.sent[0].atoms.size(), 1u);
-    EXPECT_EQ(rec.sent[1].sel, gensym("only"));
+    ASSERT_EQ(log.sent.size(), 2u);
+    EXPECT_EQ(log.sent[0].selector, gensym("float"));
+    EXPECT_EQ(log.sent[0].atoms.size(), 1u);
+    EXPECT_EQ(log.sent[1].selector, gensym("only"));
 }
 
 TEST_F(DistMatching, QuietAndAppendLeaveMatchingAlone) {
@@ -134,7 +144,7 @@ TEST_F(DistMatching, QuietAndAppendLeaveMatchingAlone) {
 TEST_F(DistMatching, TheInputStaysBetweenMessages) {
     ASSERT_NE(make(), nullptr);
     send(0, "3 4");
-    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_TRUE(log.sent.empty());
     const t_vok_dist *x = dist();
     ASSERT_EQ(x->input_count, 2);
     EXPECT_EQ(x->input_values[0], 3.0);
@@ -184,21 +194,13 @@ TEST_F(DistMatching, TheSearchKeepsItsSmallestAndLargestValues) {
 // under it is closest when its value is best, and the records after it never
 // restart the search.
 TEST_F(DistMatching, AKeyNoneIsAnOrdinaryKey) {
-    const struct {
-        const char *records, *settings, *input, *key;
-    } cases[] = {
+    const ClosestCase cases[] = {
         {"none 1 2 3; b 9 9 9", "", "1 2 3", "'none'"},
         {"a 9 9 9; none 1 2 3; c 5 5 5", "", "1 2 3", "'none'"},
         {"a 1 2 3; none 5 5 5; c 9 9 9", "", "1 2 3", "'a'"},
         {"a 3 2 1; none 1 2 3; c 1 1 9", "mode cosine", "1 2 3", "'none'"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.records);
-        ASSERT_NE(make(), nullptr);
-        store(c.records);
-        send_all(0, c.settings);
-        EXPECT_EQ(key_text(match(c.input).key), c.key);
-    }
+    expect_closest(cases);
 }
 
 // A value that is not a number (the cosine of a list of zeros, the logarithm
@@ -261,20 +263,20 @@ TEST_F(DistMatching, AValueThatIsNotANumberIsNeverTheClosest) {
 TEST_F(DistMatching, AValueBeyondTheFloatRangeGoesOutAsAFloatAtomHoldsIt) {
     ASSERT_NE(make("@quiet 1"), nullptr);
     store("a 3e38; b 1; c -3e38");
-    rec.clear();
+    clear();
     send(0, "-3e38");
-    ASSERT_EQ(rec.sent.size(), 2u);
+    ASSERT_EQ(log.sent.size(), 2u);
     const double big = (double)3e38f; // the stored and the input value, as float atoms
     const double want[] = {2.0 * big, big + 1.0, 0.0};
-    ASSERT_EQ(rec.sent[0].atoms.size(), 3u);
+    ASSERT_EQ(log.sent[0].atoms.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         t_atom expected;
         atom_setfloat(&expected, want[i]);
-        EXPECT_EQ(rec.sent[0].atoms[i].a_type, A_FLOAT);
-        EXPECT_EQ(rec.sent[0].atoms[i].a_w.w_float, expected.a_w.w_float) << "value " << i;
+        EXPECT_EQ(log.sent[0].atoms[i].a_type, A_FLOAT);
+        EXPECT_EQ(log.sent[0].atoms[i].a_w.w_float, expected.a_w.w_float) << "value " << i;
     }
-    EXPECT_TRUE(std::isinf(rec.sent[0].atoms[0].a_w.w_float));
-    EXPECT_EQ(rec.sent[1].sel, gensym("c"));
+    EXPECT_TRUE(std::isinf(log.sent[0].atoms[0].a_w.w_float));
+    EXPECT_EQ(log.sent[1].selector, gensym("c"));
 }
 
 // More records than one message can carry (its count is short): the closest
@@ -286,7 +288,7 @@ TEST_F(DistMatching, AStoreLargerThanOneMessage) {
         "error: the store holds more than one message can carry (32767 atoms): the middle outlet "
         "sends the values of the first 32767 records, \"keys\" the first 32766 keys\n";
     ASSERT_NE(make("@quiet 1 @append 1"), nullptr);
-    t_atom record[2] = {dist_test::long_atom(0), dist_test::long_atom(0)};
+    t_atom record[2] = {long_atom(0), long_atom(0)};
     auto fill = [&](long n) {
         for (long k = 0; k < n; ++k) {
             atom_setlong(&record[0], k);
@@ -299,17 +301,17 @@ TEST_F(DistMatching, AStoreLargerThanOneMessage) {
     EXPECT_EQ(console(), limit_error);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round ? "again" : "first input");
-        rec.clear();
-        t_atom input = dist_test::long_atom(n - 1);
+        clear();
+        t_atom input = long_atom(n - 1);
         object_deliver(box, 0, gensym("list"), 1, &input);
-        ASSERT_EQ(rec.sent.size(), 2u);
-        EXPECT_EQ(rec.sent[0].outlet, 1);
-        ASSERT_EQ(rec.sent[0].atoms.size(), 32767u);
-        EXPECT_EQ(rec.sent[0].atoms[0].a_w.w_float, (float)(n - 1));
-        EXPECT_EQ(rec.sent[0].atoms[32766].a_w.w_float, (float)(n - 1 - 32766));
-        EXPECT_EQ(rec.sent[1].outlet, 0);
-        ASSERT_EQ(rec.sent[1].atoms.size(), 1u);
-        EXPECT_EQ(rec.sent[1].atoms[0].a_w.w_long, n - 1) << "the closest lies beyond the cut";
+        ASSERT_EQ(log.sent.size(), 2u);
+        EXPECT_EQ(log.sent[0].outlet, 1);
+        ASSERT_EQ(log.sent[0].atoms.size(), 32767u);
+        EXPECT_EQ(log.sent[0].atoms[0].a_w.w_float, (float)(n - 1));
+        EXPECT_EQ(log.sent[0].atoms[32766].a_w.w_float, (float)(n - 1 - 32766));
+        EXPECT_EQ(log.sent[1].outlet, 0);
+        ASSERT_EQ(log.sent[1].atoms.size(), 1u);
+        EXPECT_EQ(log.sent[1].atoms[0].a_w.w_long, n - 1) << "the closest lies beyond the cut";
         EXPECT_EQ(console(), "") << "nothing on the console for an input";
     }
     // Replacing changes no size; growing past the limit again after clear

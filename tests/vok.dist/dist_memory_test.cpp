@@ -14,17 +14,6 @@ const std::string k_memory_error =
 
 class DistMemory : public DistBox {
   protected:
-    // Runs step with the nth allocation from now failing; false once step
-    // ran without reaching an nth allocation, when every one has been tried.
-    template <typename Step>
-    bool fail_at(long nth, Step step) {
-        const long failed = dist_test::failed_allocations();
-        host_memory_fail_nth(nth, 0);
-        step();
-        host_memory_fail_nth(0, 0);
-        return dist_test::failed_allocations() != failed;
-    }
-
     // Every record's euclidian distance to the input: their values as seen
     // from outside, with any memory fault off.
     std::vector<double> distances(const std::string &input) {
@@ -34,30 +23,31 @@ class DistMemory : public DistBox {
 };
 
 TEST_F(DistMemory, ABoxIsMadeWholeOrNotAtAll) {
-    const long base = dist_test::live_blocks();
+    const long base = support::live_blocks();
+    const std::vector<t_atom> av = parse("@mode 1 @order 3");
     long tried = 0;
-    for (long nth = 1;; ++nth) {
+    const long allocations = each_allocation([&](long nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth) + " failing");
         t_object *made = nullptr;
-        std::vector<t_atom> av = dist_test::parse("@mode 1 @order 3");
         if (!fail_at(nth, [&] { made = host::new_box("vok.dist", (long)av.size(), av.data()); })) {
             ASSERT_NE(made, nullptr);
-            box = made;
-            break;
+            const t_vok_dist *x = reinterpret_cast<t_vok_dist *>(made);
+            EXPECT_EQ(x->mode, 1);
+            EXPECT_EQ(x->order, 3);
+        } else {
+            ++tried;
         }
-        ++tried;
         if (made) {
-            // The failure fell on the host's side of making a box, not on
+            // A failure that fell on the host's side of making a box, not on
             // anything the object needs: it must then be whole.
             const t_vok_dist *x = reinterpret_cast<t_vok_dist *>(made);
             EXPECT_TRUE(x->proxy && x->out_key && x->out_dist && x->out_dump);
             object_free(made);
         }
-        EXPECT_EQ(dist_test::live_blocks(), base) << "allocation " << nth << " failing";
-    }
+        EXPECT_EQ(support::live_blocks(), base);
+    });
+    EXPECT_EQ(tried, allocations);
     EXPECT_GE(tried, 5); // the instance, its proxy and three outlets at least
-    const t_vok_dist *x = dist();
-    EXPECT_EQ(x->mode, 1);
-    EXPECT_EQ(x->order, 3);
 }
 
 // A new record whose values cannot be had, or that the store cannot take, is
@@ -72,18 +62,17 @@ TEST_F(DistMemory, ANewRecordIsStoredWholeOrNotAtAll) {
         {"a 1 2 3", "[2] keys 'a'", "[2] keys 'a' 'b'", {0.0}, {(float)std::sqrt(27.0), 0.0}},
     };
     for (const auto &c : cases) {
-        const long base = dist_test::live_blocks();
-        for (long nth = 1;; ++nth) {
+        const long base = support::live_blocks();
+        const long allocations = each_allocation([&](long nth) {
             SCOPED_TRACE(std::string(c.before) + ", allocation " + std::to_string(nth) +
                          " failing");
             ASSERT_NE(make(), nullptr);
             store(c.before);
-            rec.clear();
+            clear();
             const bool failed = fail_at(nth, [&] { store("b 4 5 6 7"); });
             const std::string sent = key_lists(), said = console();
             if (!failed) {
                 EXPECT_EQ(sent, std::string(c.keys_after) + "\n");
-                EXPECT_GE(nth, 2); // the key list at least
             } else if (keys() == c.keys_before) {
                 EXPECT_EQ(said, k_memory_error);
                 EXPECT_EQ(sent, "");
@@ -97,11 +86,9 @@ TEST_F(DistMemory, ANewRecordIsStoredWholeOrNotAtAll) {
             }
             object_free(box);
             box = nullptr;
-            EXPECT_EQ(dist_test::live_blocks(), base);
-            if (!failed) {
-                break;
-            }
-        }
+            EXPECT_EQ(support::live_blocks(), base);
+        });
+        EXPECT_GE(allocations, 1) << c.before; // the key list at least
     }
 }
 
@@ -113,26 +100,26 @@ TEST_F(DistMemory, AReplacementKeepsTheOldValuesWhenTheNewCannotBeHad) {
     for (int i = 0; i < 400; ++i) {
         longer += " " + std::to_string(i % 9);
     }
-    for (long nth = 1;; ++nth) {
+    const long allocations = each_allocation([&](long nth) {
         SCOPED_TRACE("allocation " + std::to_string(nth) + " failing");
         ASSERT_NE(make(), nullptr);
         store("a 1 2 3; b 9");
-        rec.clear();
+        clear();
         if (!fail_at(nth, [&] { store(longer); })) {
             EXPECT_EQ(console(), "");
-            EXPECT_GE(nth, 2); // the new values' room
             EXPECT_EQ(dist()->store.count(0), 400);
-            break;
+            return;
         }
         EXPECT_EQ(console(), k_memory_error);
-        EXPECT_TRUE(rec.sent.empty());
+        EXPECT_TRUE(log.sent.empty());
         EXPECT_EQ(keys(), "[2] keys 'a' 'b'");
         const t_vok_dist_store &st = dist()->store;
         EXPECT_EQ(st.count(0), 3);
         EXPECT_EQ(st.mean(0), 2.0);
         EXPECT_EQ(st.values(0)[2], 3.0f);
         EXPECT_EQ(distances("1 2 3")[0], 0.0);
-    }
+    });
+    EXPECT_GE(allocations, 1); // the new values' room
 }
 
 // An input whose buffer cannot be resized keeps the previous input and its
@@ -140,21 +127,21 @@ TEST_F(DistMemory, AReplacementKeepsTheOldValuesWhenTheNewCannotBeHad) {
 // the key still goes out.
 TEST_F(DistMemory, AnInputIsTakenWholeOrNotAtAll) {
     long failures = 0;
-    for (long nth = 1;; ++nth) {
+    each_allocation([&](long nth) {
         SCOPED_TRACE("allocation " + std::to_string(nth) + " failing");
         ASSERT_NE(make(), nullptr);
         store("a 1 2 3; b 4 4 4 4");
         send(0, "1 2 3");
-        rec.clear();
+        clear();
         if (!fail_at(nth, [&] { send(0, "4 4 4 4"); })) {
-            EXPECT_EQ(rec.sent.size(), 2u);
-            break;
+            EXPECT_EQ(log.sent.size(), 2u);
+            return;
         }
         ++failures;
         const t_vok_dist *x = dist();
         if (x->input_count == 3) {
             EXPECT_EQ(console(), k_memory_error);
-            EXPECT_TRUE(rec.sent.empty());
+            EXPECT_TRUE(log.sent.empty());
             EXPECT_EQ(x->input_values[0], 1.0);
             EXPECT_EQ(x->input_values[2], 3.0);
             EXPECT_EQ(x->input_sum, 6.0);
@@ -162,17 +149,17 @@ TEST_F(DistMemory, AnInputIsTakenWholeOrNotAtAll) {
         } else {
             ASSERT_EQ(x->input_count, 4);
             EXPECT_EQ(x->input_sum, 16.0);
-            ASSERT_FALSE(rec.sent.empty());
-            const dist_test::Recorder::Sent &last = rec.sent.back();
+            ASSERT_FALSE(log.sent.empty());
+            const dist_test::Sent &last = log.sent.back();
             EXPECT_EQ(last.outlet, 0);
-            EXPECT_EQ(last.sel, gensym("b"));
+            EXPECT_EQ(last.selector, gensym("b"));
         }
-    }
+    });
     EXPECT_GE(failures, 2); // the buffer and the array of values
 }
 
 TEST_F(DistMemory, FreeingABoxReleasesEverythingItHolds) {
-    const long base = dist_test::live_blocks();
+    const long base = support::live_blocks();
     ASSERT_NE(make("@append 1"), nullptr);
     store("a 1 2 3; b 4 5; a 6; 7; c 1 2 3 4 5 6 7 8");
     send(0, "1 2 3");
@@ -180,7 +167,7 @@ TEST_F(DistMemory, FreeingABoxReleasesEverythingItHolds) {
     send(0, "1 2 3 4");
     object_free(box);
     box = nullptr;
-    EXPECT_EQ(dist_test::live_blocks(), base);
+    EXPECT_EQ(support::live_blocks(), base);
 }
 
 } // namespace

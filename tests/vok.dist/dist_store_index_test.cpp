@@ -24,7 +24,7 @@ class StoreModel {
     // One message as the fixture sends it: attributes and clear at the left
     // inlet, keyed lists at the right.
     void apply(long inlet, const std::string &text) {
-        std::vector<t_atom> av = dist_test::parse(text);
+        std::vector<t_atom> av = support::parse_atoms(text);
         if (inlet == 0) {
             if (text == "clear") {
                 records.clear();
@@ -78,7 +78,7 @@ class DistKeyIndex : public DistBox {
         return out;
     }
     static std::string record_text(const t_atom &key, const std::vector<double> &values) {
-        std::string out = atom_text(key) + "(";
+        std::string out = support::typed_atom_text(key) + "(";
         for (size_t i = 0; i < values.size(); ++i) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "%s%g", i ? " " : "", values[i]);
@@ -112,7 +112,7 @@ TEST_F(DistKeyIndex, StoringFindsTheFirstRecordUnderAKey) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NE(make(c.args), nullptr);
-        const long base = dist_test::live_blocks();
+        const long base = support::live_blocks();
         size_t start = 0;
         const std::string messages = c.messages;
         while (start < messages.size()) {
@@ -127,7 +127,7 @@ TEST_F(DistKeyIndex, StoringFindsTheFirstRecordUnderAKey) {
         EXPECT_EQ(console(), "");
         EXPECT_EQ(contents(), c.contents);
         send(0, "clear");
-        EXPECT_EQ(dist_test::live_blocks(), base) << "clear gives back the records and the index";
+        EXPECT_EQ(support::live_blocks(), base) << "clear gives back the records and the index";
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(DistKeyIndex, StoringFindsTheFirstRecordUnderAKey) {
 // replaced again. Each replacement must land on the first record of its key
 // and none may append.
 TEST_F(DistKeyIndex, ManyKeysGrowTheIndexAndEachIsStillFound) {
-    const long base = dist_test::live_blocks();
+    const long base = support::live_blocks();
     ASSERT_NE(make("@quiet 1"), nullptr);
     StoreModel model;
     const long n = 3000;
@@ -175,7 +175,7 @@ TEST_F(DistKeyIndex, ManyKeysGrowTheIndexAndEachIsStillFound) {
     EXPECT_EQ(contents(), contents(model));
     object_free(box);
     box = nullptr;
-    EXPECT_EQ(dist_test::live_blocks(), base);
+    EXPECT_EQ(support::live_blocks(), base);
 }
 
 // A scenario that builds the index, grows it past its first size, replaces
@@ -217,17 +217,13 @@ class DistKeyIndexMemory : public DistKeyIndex {
             SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.text + "\"");
             StoreModel before = model;
             model.apply(s.inlet, s.text);
-            rec.clear();
+            clear();
             if (i != failing) {
                 send(s.inlet, s.text);
                 EXPECT_EQ(contents(), contents(model));
                 continue;
             }
-            const long failed = dist_test::failed_allocations();
-            host_memory_fail_nth(nth, 0);
-            send(s.inlet, s.text);
-            host_memory_fail_nth(0, 0);
-            reached = dist_test::failed_allocations() != failed;
+            reached = fail_at(nth, [&] { send(s.inlet, s.text); });
             const std::string now = contents();
             if (now == contents(before) && now != contents(model)) {
                 EXPECT_EQ(console(),
@@ -243,25 +239,22 @@ class DistKeyIndexMemory : public DistKeyIndex {
 
 TEST_F(DistKeyIndexMemory, EachAllocationOfAStoreOrReplacementFailing) {
     const std::vector<Step> steps = growth_scenario();
-    const long base = dist_test::live_blocks();
+    const long base = support::live_blocks();
     long runs = 0;
     for (size_t failing = 0; failing < steps.size(); ++failing) {
         if (steps[failing].inlet != 1) {
             continue;
         }
-        for (long nth = 1;; ++nth) {
+        runs += each_allocation([&](long nth) {
             SCOPED_TRACE("step " + std::to_string(failing) + ", allocation " + std::to_string(nth) +
                          " failing");
             ASSERT_NE(make(), nullptr);
             const bool reached = run(steps, failing, nth);
+            EXPECT_EQ(reached, nth > 0);
             object_free(box);
             box = nullptr;
-            EXPECT_EQ(dist_test::live_blocks(), base);
-            if (!reached) {
-                break;
-            }
-            ++runs;
-        }
+            EXPECT_EQ(support::live_blocks(), base);
+        });
     }
     // Every keyed list allocates at least its record.
     EXPECT_GT(runs, (long)steps.size());
@@ -274,7 +267,7 @@ TEST_F(DistKeyIndexMemory, EachAllocationOfAStoreOrReplacementFailing) {
 // again, as a patch would; every other must have been stored as it should. Then, with memory back,
 // every key is replaced once more and must land on its first record.
 TEST_F(DistKeyIndexMemory, AnIndexThatCannotGrowNeverMisleads) {
-    const long base = dist_test::live_blocks();
+    const long base = support::live_blocks();
     ASSERT_NE(make("@quiet 1 @append 1"), nullptr);
     StoreModel model;
     model.append = true;
@@ -295,15 +288,12 @@ TEST_F(DistKeyIndexMemory, AnIndexThatCannotGrowNeverMisleads) {
             model.apply(0, t);
             continue;
         }
-        std::vector<t_atom> av = dist_test::parse(t);
+        std::vector<t_atom> av = parse(t);
         const StoreModel before = model;
         model.apply(1, t);
-        rec.clear();
-        const long failed = dist_test::failed_allocations();
-        host_memory_fail_nth(1, 0);
-        object_deliver(box, 1, gensym("list"), (long)av.size(), av.data());
-        host_memory_fail_nth(0, 0);
-        const bool fired = dist_test::failed_allocations() != failed;
+        clear();
+        const bool fired =
+            fail_at(1, [&] { object_deliver(box, 1, gensym("list"), (long)av.size(), av.data()); });
         const std::string now = contents();
         if (now == contents(model)) {
             index_only += fired;
@@ -324,7 +314,7 @@ TEST_F(DistKeyIndexMemory, AnIndexThatCannotGrowNeverMisleads) {
     EXPECT_EQ(contents(), contents(model));
     object_free(box);
     box = nullptr;
-    EXPECT_EQ(dist_test::live_blocks(), base);
+    EXPECT_EQ(support::live_blocks(), base);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 namespace {
 
 using dist_test::DistBox;
+using dist_test::long_atom;
+using dist_test::sym_atom;
 
 class DistStore : public DistBox {};
 
@@ -148,23 +150,23 @@ TEST_F(DistStore, KeyedListsAtTheRightInlet) {
 // no atoms at all, which has no key to read, even when the atoms it points at
 // hold an int beyond its count.
 TEST_F(DistStore, ListsWithoutAnIntKeyAreRefused) {
-    const std::vector<t_atom> stale = dist_test::parse("5 1 2");
+    const std::vector<t_atom> stale = parse("5 1 2");
     const struct {
         std::vector<t_atom> atoms;
         long count;
     } lists[] = {
         {stale, 0},
         {{}, 0},
-        {{dist_test::sym_atom("a"), dist_test::long_atom(1)}, 2},
-        {dist_test::parse("2.5 1"), 2},
+        {{sym_atom("a"), long_atom(1)}, 2},
+        {parse("2.5 1"), 2},
     };
     for (const auto &l : lists) {
         ASSERT_NE(make(), nullptr);
         store("a 1");
-        rec.clear();
+        clear();
         object_deliver(box, 1, gensym("list"), l.count, l.atoms.data());
         EXPECT_EQ(console(), "error: key must be an Integer or a Symbol!\n");
-        EXPECT_TRUE(rec.sent.empty());
+        EXPECT_TRUE(log.sent.empty());
         EXPECT_EQ(keys(), "[2] keys 'a'");
     }
 }
@@ -173,14 +175,14 @@ TEST_F(DistStore, AnythingAtTheLeftInletIsRefused) {
     ASSERT_NE(make(), nullptr);
     send(0, "foo 1 2");
     EXPECT_EQ(console(), "error: Only accepts lists in the left inlet.\n");
-    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_TRUE(log.sent.empty());
     EXPECT_EQ(keys(), "-");
 }
 
 TEST_F(DistStore, AnEmptyStore) {
     ASSERT_NE(make(), nullptr);
     send_all(0, "getkeys; clear; dump");
-    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_TRUE(log.sent.empty());
     EXPECT_EQ(console(), "Number of items: 0\n");
 }
 
@@ -212,17 +214,17 @@ TEST_F(DistStore, RecordStatisticsFollowTheirValues) {
 TEST_F(DistStore, AKeyListLongerThanOneMessageSendsTheFirstKeys) {
     ASSERT_NE(make("@quiet 1 @append 1"), nullptr);
     const long n = 40000;
-    t_atom record[2] = {dist_test::long_atom(0), dist_test::long_atom(1)};
+    t_atom record[2] = {long_atom(0), long_atom(1)};
     for (long k = 0; k < n; ++k) {
         atom_setlong(&record[0], k);
         object_deliver(box, 1, gensym("list"), 2, record);
     }
-    rec.clear();
+    clear();
     object_deliver(box, 0, gensym("getkeys"), 0, nullptr);
-    ASSERT_EQ(rec.sent.size(), 1u);
-    EXPECT_EQ(rec.sent[0].sel, gensym("keys"));
-    ASSERT_EQ(rec.sent[0].atoms.size(), 32766u);
-    EXPECT_EQ(rec.sent[0].atoms[32765].a_w.w_long, 32765);
+    ASSERT_EQ(log.sent.size(), 1u);
+    EXPECT_EQ(log.sent[0].selector, gensym("keys"));
+    ASSERT_EQ(log.sent[0].atoms.size(), 32766u);
+    EXPECT_EQ(log.sent[0].atoms[32765].a_w.w_long, 32765);
     EXPECT_EQ(console(), "");
 }
 

@@ -3,7 +3,7 @@
 // processor has them, on the wider vector units: on numbers worked out by
 // hand, and against plain reference loops written here, term after term in
 // the measure's own order, on random corpora of every mode.
-#include "counted_memory.hpp"
+#include "int_key_store.hpp"
 #include "measure_pass.h"
 
 #include <gtest/gtest.h>
@@ -20,22 +20,8 @@ namespace {
 
 using Values = std::vector<double>;
 
-struct IntKey {
-    long v;
-};
-
-struct IntKeyTraits {
-    typedef IntKey Slot;
-    static IntKey pack(const IntKey &k) { return k; }
-    static IntKey unpack(const IntKey &k) { return k; }
-    static bool same(const IntKey &a, const IntKey &b) { return a.v == b.v; }
-    static bool hash(const IntKey &k, uint32_t *h) {
-        *h = (uint32_t)k.v;
-        return true;
-    }
-};
-
-using Store = dist::RecordStore<float, IntKey, IntKeyTraits, CountedMemory>;
+using dist_test::IntKey;
+using Store = dist_test::IntKeyStore;
 
 // What the pass hands over, kept whole.
 struct Collect {

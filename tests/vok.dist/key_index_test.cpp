@@ -3,7 +3,8 @@
 // comparison of keys gives, for keys of every atom type (float and object
 // keys among them, which no message can store), through growth, duplicates,
 // and memory that runs out.
-#include "counted_memory.hpp"
+#include "allocation_fault.hpp"
+#include "atom_text.hpp"
 #include "host_api.h"
 #include "vok_dist.h"
 
@@ -16,25 +17,14 @@
 
 namespace {
 
-t_atom long_key(t_atom_long v) {
-    t_atom a;
-    std::memset(&a, 0, sizeof a);
-    atom_setlong(&a, v);
-    return a;
-}
+using support::long_atom;
+using support::sym_atom;
 
 t_atom float_key(float v) {
     t_atom a;
     std::memset(&a, 0, sizeof a);
     a.a_type = A_FLOAT;
     a.a_w.w_float = v; // as it stands: atom_setfloat might tidy a NaN or -0
-    return a;
-}
-
-t_atom sym_key(const char *s) {
-    t_atom a;
-    std::memset(&a, 0, sizeof a);
-    atom_setsym(&a, gensym(s));
     return a;
 }
 
@@ -48,20 +38,20 @@ t_atom obj_key(void *o) {
 
 // A store of atom keys as vok.dist keeps them, and an index of its own over
 // it whose memory the tests fail at will.
-using AtomStore = dist::RecordStore<t_atom_float, t_atom, vok_dist_key_traits, CountedMemory>;
-using AtomIndex = dist::KeyIndex<t_atom, vok_dist_key_traits, CountedMemory>;
+using AtomStore = dist::RecordStore<t_atom_float, t_atom, vok_dist_key_traits, support::HostMemory>;
+using AtomIndex = dist::KeyIndex<t_atom, vok_dist_key_traits, support::HostMemory>;
 
 class KeyIndex : public ::testing::Test {
   protected:
     AtomStore store{};
     AtomIndex ix{};
 
-    void SetUp() override { CountedMemory::live = 0; }
+    long base = 0;
+    void SetUp() override { base = support::live_blocks(); }
     void TearDown() override {
-        CountedMemory::fail_nth(0);
         ix.release();
         store.clear();
-        EXPECT_EQ(CountedMemory::live, 0) << "the index or a record was not given back";
+        EXPECT_EQ(support::live_blocks(), base) << "the index or a record was not given back";
     }
 
     // Appends a record under key and tells the index, as storing does.
@@ -88,9 +78,9 @@ class KeyIndex : public ::testing::Test {
 TEST_F(KeyIndex, KeysOfEveryTypeMatchAsTheComparisonSays) {
     int object = 0;
     const t_atom stored[] = {
-        long_key(1),         float_key(0.0f), float_key(1.5f),  sym_key("a"),
-        sym_key("1"),        float_key(NAN),  obj_key(&object), long_key(0),
-        long_key(1LL << 32), float_key(1.5f), sym_key("a"),
+        long_atom(1),         float_key(0.0f), float_key(1.5f),  sym_atom("a"),
+        sym_atom("1"),        float_key(NAN),  obj_key(&object), long_atom(0),
+        long_atom(1LL << 32), float_key(1.5f), sym_atom("a"),
     };
     for (const t_atom &k : stored) {
         ASSERT_TRUE(add(k));
@@ -100,19 +90,19 @@ TEST_F(KeyIndex, KeysOfEveryTypeMatchAsTheComparisonSays) {
         t_atom key;
         long at;
     } lookups[] = {
-        {"int 1", long_key(1), 0},
+        {"int 1", long_atom(1), 0},
         {"float -0 equals the float 0", float_key(-0.0f), 1},
         {"float 0", float_key(0.0f), 1},
         {"float 1.5, the first of two", float_key(1.5f), 2},
         {"float 1 is not the int 1", float_key(1.0f), -1},
-        {"symbol a, the first of two", sym_key("a"), 3},
-        {"symbol 1 is not the int 1", sym_key("1"), 4},
+        {"symbol a, the first of two", sym_atom("a"), 3},
+        {"symbol 1 is not the int 1", sym_atom("1"), 4},
         {"a NaN equals nothing, not even itself", float_key(NAN), -1},
         {"an object key never matches", obj_key(&object), -1},
-        {"int 0", long_key(0), 7},
-        {"int 2^32 is not the int 0", long_key(1LL << 32), 8},
-        {"int 2 is not stored", long_key(2), -1},
-        {"symbol b is not stored", sym_key("b"), -1},
+        {"int 0", long_atom(0), 7},
+        {"int 2^32 is not the int 0", long_atom(1LL << 32), 8},
+        {"int 2 is not stored", long_atom(2), -1},
+        {"symbol b is not stored", sym_atom("b"), -1},
     };
     for (const auto &l : lookups) {
         SCOPED_TRACE(l.what);
@@ -131,14 +121,14 @@ TEST_F(KeyIndex, TheFirstRecordOfAKeyIsFoundThroughGrowthAndRebuilding) {
     for (long i = 0; i < n; ++i) {
         state = state * 1103515245u + 12345u;
         const long k = (long)((state >> 8) % keys);
-        order.push_back(k % 2 ? long_key(k) : sym_key(("k" + std::to_string(k)).c_str()));
+        order.push_back(k % 2 ? long_atom(k) : sym_atom(("k" + std::to_string(k)).c_str()));
         ASSERT_TRUE(add(order.back()));
     }
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass ? "built anew from the store" : "grown record by record");
         long missing = 0;
         for (long k = 0; k < keys + 10; ++k) {
-            const t_atom key = k % 2 ? long_key(k) : sym_key(("k" + std::to_string(k)).c_str());
+            const t_atom key = k % 2 ? long_atom(k) : sym_atom(("k" + std::to_string(k)).c_str());
             const long at = walked(key);
             missing += at < 0;
             ASSERT_EQ(found(key), at) << "key " << k;
@@ -155,19 +145,20 @@ TEST_F(KeyIndex, TheFirstRecordOfAKeyIsFoundThroughGrowthAndRebuilding) {
 TEST_F(KeyIndex, AnIndexWithoutMemoryFallsBackAndRecovers) {
     const long n = 300;
     for (long i = 0; i < n; ++i) {
-        const t_atom key = long_key(i % 120);
+        const t_atom key = long_atom(i % 120);
         // The record first, then the index alone without memory.
         ASSERT_TRUE(store.append(key, 0, [](long) { return t_atom_float(0); }));
-        CountedMemory::fail_nth(1, i % 50 < 40);
-        ix.added(store, store.size() - 1);
-        EXPECT_EQ(found(key), walked(key)) << "record " << i << ", memory short";
-        CountedMemory::fail_nth(0);
+        {
+            support::AllocationFault short_of_memory(1, i % 50 < 40);
+            ix.added(store, store.size() - 1);
+            EXPECT_EQ(found(key), walked(key)) << "record " << i << ", memory short";
+        }
         if (i % 25 == 24) {
             EXPECT_EQ(found(key), walked(key)) << "record " << i << ", memory back";
         }
     }
     for (long k = 0; k < 130; ++k) {
-        EXPECT_EQ(found(long_key(k)), walked(long_key(k))) << "key " << k;
+        EXPECT_EQ(found(long_atom(k)), walked(long_atom(k))) << "key " << k;
     }
     EXPECT_EQ(store.size(), n);
     EXPECT_NE(ix.slots, nullptr) << "lookups walk the store for good";

@@ -1,10 +1,9 @@
 // The store's layout on its own (record_store.h), with plain int keys and
-// counted memory: what it holds after any sequence of appends, replacements
+// the host's memory: what it holds after any sequence of appends, replacements
 // of every length, clears and the keeping of logarithms must be what a plain
 // model of records says; it must stay compact; and every allocation that
 // fails must leave it as it was before or as it should be after.
-#include "counted_memory.hpp"
-#include "record_store.h"
+#include "int_key_store.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +15,8 @@
 
 namespace {
 
-struct IntKey {
-    long v;
-};
-
-struct IntKeyTraits {
-    typedef IntKey Slot;
-    static IntKey pack(const IntKey &k) { return k; }
-    static IntKey unpack(const IntKey &k) { return k; }
-    static bool same(const IntKey &a, const IntKey &b) { return a.v == b.v; }
-    static bool hash(const IntKey &k, uint32_t *h) {
-        uint64_t x = (uint64_t)k.v * 0x9e3779b97f4a7c15ull;
-        *h = (uint32_t)(x >> 32);
-        return true;
-    }
-};
-
-using Store = dist::RecordStore<float, IntKey, IntKeyTraits, CountedMemory>;
+using dist_test::IntKey;
+using Store = dist_test::IntKeyStore;
 
 struct ModelRecord {
     long key;
@@ -201,14 +185,11 @@ void apply(Model &m, const Step &st) {
 class RecordStoreTest : public ::testing::Test {
   protected:
     Store s{};
-    void SetUp() override {
-        CountedMemory::fail_nth(0);
-        CountedMemory::live = 0;
-    }
+    long base = 0;
+    void SetUp() override { base = support::live_blocks(); }
     void TearDown() override {
-        CountedMemory::fail_nth(0);
         s.clear();
-        EXPECT_EQ(CountedMemory::live, 0) << "a block was not given back";
+        EXPECT_EQ(support::live_blocks(), base) << "a block was not given back";
     }
 };
 
@@ -283,41 +264,48 @@ TEST_F(RecordStoreTest, ChangingLengthsAreCompactedAway) {
 TEST_F(RecordStoreTest, EachAllocationFailingLeavesTheStoreWhole) {
     const std::vector<Step> life = random_life(11, 160, 40);
     long failures = 0;
-    for (size_t failing = 0; failing < life.size(); ++failing) {
-        for (long nth = 1;; ++nth) {
-            SCOPED_TRACE("step " + std::to_string(failing) + ", allocation " + std::to_string(nth));
-            s.clear();
-            Model m;
-            for (size_t i = 0; i < failing; ++i) {
-                ASSERT_TRUE(run(s, life[i]));
-                apply(m, life[i]);
-            }
-            const long failed = CountedMemory::failed;
-            CountedMemory::fail_nth(nth);
-            const bool ok = run(s, life[failing]);
-            CountedMemory::fail_nth(0);
-            const bool reached = CountedMemory::failed != failed;
-            Model after = m;
-            apply(after, life[failing]);
-            if (ok) {
-                ASSERT_EQ(difference(s, after), "");
-            } else {
-                ASSERT_TRUE(reached);
-                ASSERT_EQ(difference(s, m), "");
-                ++failures;
-                // Sent again with memory back, as a patch would.
-                ASSERT_TRUE(run(s, life[failing]));
-                ASSERT_EQ(difference(s, after), "");
-            }
-            for (size_t i = failing + 1; i < life.size() && i < failing + 20; ++i) {
-                ASSERT_TRUE(run(s, life[i]));
-                apply(after, life[i]);
-            }
-            ASSERT_EQ(difference(s, after), "");
-            if (!reached) {
-                break;
-            }
+    // One life with step `failing` run with its nth allocation failing (0:
+    // none); gives the allocations that step attempted.
+    auto live = [&](size_t failing, long nth, long *attempts) {
+        SCOPED_TRACE("step " + std::to_string(failing) + ", allocation " + std::to_string(nth));
+        s.clear();
+        Model m;
+        for (size_t i = 0; i < failing; ++i) {
+            ASSERT_TRUE(run(s, life[i]));
+            apply(m, life[i]);
         }
+        support::AllocationFault fault(nth);
+        const bool ok = run(s, life[failing]);
+        fault.pause();
+        *attempts = fault.attempts();
+        const bool reached = fault.fired();
+        ASSERT_EQ(reached, nth > 0);
+        Model after = m;
+        apply(after, life[failing]);
+        if (ok) {
+            ASSERT_EQ(difference(s, after), "");
+        } else {
+            ASSERT_TRUE(reached);
+            ASSERT_EQ(difference(s, m), "");
+            ++failures;
+            // Sent again with memory back, as a patch would.
+            ASSERT_TRUE(run(s, life[failing]));
+            ASSERT_EQ(difference(s, after), "");
+        }
+        for (size_t i = failing + 1; i < life.size() && i < failing + 20; ++i) {
+            ASSERT_TRUE(run(s, life[i]));
+            apply(after, life[i]);
+        }
+        ASSERT_EQ(difference(s, after), "");
+    };
+    for (size_t failing = 0; failing < life.size() && !HasFatalFailure(); ++failing) {
+        support::fail_each_allocation(
+            [&](long nth) {
+                long attempts = 0;
+                live(failing, nth, &attempts);
+                return attempts;
+            },
+            1, [] { return HasFatalFailure(); });
     }
     EXPECT_GE(failures, 20);
 }

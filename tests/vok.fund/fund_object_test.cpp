@@ -1,8 +1,8 @@
 // vok.fund through the host, as a patch uses it: the estimate that each list
 // gives, the attributes and the note bounds they keep, creation and freeing.
-#include "host_api.h"
-#include "host_embed.hpp"
-#include "host_testing.h"
+#include "allocation_fault.hpp"
+#include "atom_text.hpp"
+#include "outlet_recorder.hpp"
 #include "vok_fund.h"
 
 #include <gtest/gtest.h>
@@ -18,37 +18,10 @@ namespace {
 const float k_inf = std::numeric_limits<float>::infinity();
 const float k_nan = std::numeric_limits<float>::quiet_NaN();
 
-// What the object sends and posts, recorded while a test runs.
-class Recorder : public host::OutletObserver, public host::ConsoleSink {
-  public:
-    struct Sent {
-        long outlet;
-        t_symbol *sel;
-        std::vector<t_atom> atoms;
-    };
-    std::vector<Sent> sent;
-    std::vector<std::string> console;
-
-    void message(t_object *, long outlet, t_symbol *sel, long argc, const t_atom *argv) override {
-        sent.push_back({outlet, sel, std::vector<t_atom>(argv, argv + argc)});
-    }
-    void line(t_object *, bool is_error, const std::string &text) override {
-        console.push_back((is_error ? "error: " : "") + text);
-    }
-};
+using support::float_atom;
 
 std::vector<t_atom> parse(const std::string &text) {
-    t_atom buf[256];
-    t_atom *av = buf;
-    long ac = 256;
-    atom_setparse(&ac, &av, text.c_str());
-    return std::vector<t_atom>(buf, buf + ac);
-}
-
-t_atom float_atom(float v) {
-    t_atom a;
-    atom_setfloat(&a, v);
-    return a;
+    return support::parse_atoms(text);
 }
 
 std::vector<t_atom> operator+(std::vector<t_atom> a, const std::vector<t_atom> &b) {
@@ -58,7 +31,9 @@ std::vector<t_atom> operator+(std::vector<t_atom> a, const std::vector<t_atom> &
 
 class FundObject : public ::testing::Test {
   protected:
-    Recorder rec;
+    // What the object sends and posts while a test runs.
+    support::OutletLog log;
+    support::Console console;
     t_object *box = nullptr;
 
     static void SetUpTestSuite() {
@@ -66,20 +41,16 @@ class FundObject : public ::testing::Test {
         ASSERT_NE(host::find_box_class("vok.fund"), nullptr);
         host_drain_queue(); // the splash window of the first load
     }
-    void SetUp() override {
-        host::set_outlet_observer(&rec);
-        host::set_console_sink(&rec);
-    }
     void TearDown() override {
         object_free(box);
         host_drain_queue();
-        host::set_outlet_observer(nullptr);
-        host::set_console_sink(nullptr);
     }
 
     t_object *make(const std::string &args) {
         std::vector<t_atom> av = parse(args);
         box = host::new_box("vok.fund", (long)av.size(), av.data());
+        if (box)
+            log.listen(box);
         return box;
     }
     const t_vok_fund *fund() const { return reinterpret_cast<const t_vok_fund *>(box); }
@@ -103,15 +74,15 @@ class FundObject : public ::testing::Test {
     // Sends a list and gives the (note, amplitude) that came out, checking
     // that exactly one list of two floats left the only outlet.
     std::pair<double, double> estimate(const std::vector<t_atom> &atoms) {
-        rec.sent.clear();
+        log.sent.clear();
         object_deliver(box, 0, gensym("list"), (long)atoms.size(), atoms.data());
-        EXPECT_EQ(rec.sent.size(), 1u);
-        if (rec.sent.size() != 1) {
+        EXPECT_EQ(log.sent.size(), 1u);
+        if (log.sent.size() != 1) {
             return {NAN, NAN};
         }
-        const Recorder::Sent &s = rec.sent[0];
+        const support::OutletLog::Sent &s = log.sent[0];
         EXPECT_EQ(s.outlet, 0);
-        EXPECT_EQ(s.sel, gensym("list"));
+        EXPECT_EQ(s.selector, gensym("list"));
         EXPECT_EQ(s.atoms.size(), 2u);
         if (s.atoms.size() != 2) {
             return {NAN, NAN};
@@ -141,7 +112,7 @@ TEST_P(FundList, ElectsTheFundamental) {
     std::pair<double, double> got = estimate(c.list);
     EXPECT_EQ(got.first, c.note);
     EXPECT_EQ(got.second, c.amplitude);
-    EXPECT_TRUE(rec.console.empty()) << rec.console[0];
+    EXPECT_TRUE(console.lines.empty()) << console.dump();
 }
 
 std::vector<t_atom> pairs_440_then_1000() {
@@ -213,7 +184,7 @@ TEST_F(FundObject, ListAllocatesNothing) {
         host_memory_stats(&after);
         EXPECT_EQ(after.total_allocations, before.total_allocations);
     }
-    EXPECT_EQ(rec.sent.size(), lists.size());
+    EXPECT_EQ(log.sent.size(), lists.size());
 }
 
 struct GridCase {
@@ -232,7 +203,7 @@ TEST_P(FundGrid, RoundsTheFractionalPartToAStep) {
     object_deliver(box, 0, gensym("grid"), (long)c.value.size(), c.value.data());
     double want = std::isnan(c.grid) ? before : c.grid;
     EXPECT_EQ(object_attr_getfloat(box, gensym("grid")), want);
-    EXPECT_TRUE(rec.console.empty());
+    EXPECT_TRUE(console.lines.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,7 +251,7 @@ TEST_P(FundBounds, FrequenciesClampAndGiveTheirNoteBounds) {
     EXPECT_EQ(object_attr_getfloat(box, gensym("freqmax")), c.freqmax);
     EXPECT_EQ(fund()->midimin, c.midimin);
     EXPECT_EQ(fund()->midimax, c.midimax);
-    EXPECT_TRUE(rec.console.empty()) << rec.console[0];
+    EXPECT_TRUE(console.lines.empty()) << console.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FundBounds,
@@ -387,39 +358,41 @@ TEST_F(FundObject, DeclaresItsAttributes) {
 TEST_F(FundObject, CreationOutOfMemoryMakesNoObjectAndLeaksNothing) {
     std::vector<t_atom> args = parse("@grid 0.5 @freqmin 100");
     long refused = 0;
-    bool made = false;
-    for (long nth = 1; nth < 100 && !made; ++nth) {
-        SCOPED_TRACE("allocation " + std::to_string(nth));
-        t_host_memory_stats before, after;
-        host_memory_stats(&before);
-        host_memory_fail_nth(nth, 0);
-        t_object *x = host::new_box("vok.fund", (long)args.size(), args.data());
-        host_memory_fail_nth(0, 0);
-        host_memory_stats(&after);
-        if (!x) {
-            ++refused;
-            EXPECT_EQ(after.failed_allocations, before.failed_allocations + 1);
+    support::fail_each_allocation(
+        [&](long nth) {
+            SCOPED_TRACE("allocation " + std::to_string(nth));
+            t_host_memory_stats before, after;
+            host_memory_stats(&before);
+            support::AllocationFault fault(nth);
+            t_object *x = host::new_box("vok.fund", (long)args.size(), args.data());
+            fault.pause();
+            host_memory_stats(&after);
+            if (!x) {
+                EXPECT_NE(nth, 0) << "the box is made once no allocation fails";
+                ++refused;
+                EXPECT_EQ(after.failed_allocations, before.failed_allocations + 1);
+                EXPECT_EQ(after.live_blocks, before.live_blocks);
+                EXPECT_EQ(after.live_bytes, before.live_bytes);
+                return fault.attempts();
+            }
+            box = x;
+            log.listen(x);
+            EXPECT_EQ(outlet_count(x), 1);
+            EXPECT_EQ(reinterpret_cast<t_vok_fund *>(x)->midimin, 43.5);
+            log.sent.clear();
+            set("freqmin 20");
+            EXPECT_EQ(estimate("440 1"), std::make_pair(35.5, 1.0));
+            object_free(x);
+            box = nullptr;
+            host_memory_stats(&after);
             EXPECT_EQ(after.live_blocks, before.live_blocks);
             EXPECT_EQ(after.live_bytes, before.live_bytes);
-            continue;
-        }
-        made = after.failed_allocations == before.failed_allocations;
-        box = x;
-        EXPECT_EQ(outlet_count(x), 1);
-        EXPECT_EQ(reinterpret_cast<t_vok_fund *>(x)->midimin, 43.5);
-        rec.sent.clear();
-        set("freqmin 20");
-        EXPECT_EQ(estimate("440 1"), std::make_pair(35.5, 1.0));
-        object_free(x);
-        box = nullptr;
-        host_memory_stats(&after);
-        EXPECT_EQ(after.live_blocks, before.live_blocks);
-        EXPECT_EQ(after.live_bytes, before.live_bytes);
-    }
-    EXPECT_TRUE(made) << "the box is made once no allocation fails";
+            return fault.attempts();
+        },
+        1, [] { return HasFatalFailure(); });
     // The object, its score table and its outlet at least.
     EXPECT_GE(refused, 3);
-    rec.console.clear(); // the host reports the boxes it could not make
+    console.lines.clear(); // the host reports the boxes it could not make
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 //                 thread)
 //   later         a deferred post "later main"
 //   dblclick      posts "dblclick"
+//   goodbye WORDS the words are posted when the box is freed
 //   attributes    gain (float64, clipped to 0..10), quiet (long, onoff; greys
 //                 out gain), shape (symbol: sine, square or saw)
 //   box args      plain words are posted with their types; @name values set
@@ -43,6 +44,7 @@ struct t_fixture_echo {
     double gain;
     long quiet; // bound as "long": a C long
     t_symbol *shape;
+    t_symbol *goodbye; // posted when freed, unless null
 };
 
 t_class *fixture_echo_class;
@@ -175,7 +177,14 @@ t_max_err fixture_echo_setattr_shape(t_fixture_echo *x, t_object *attr, long arg
     return MAX_ERR_NONE;
 }
 
+void fixture_echo_goodbye(t_fixture_echo *x, t_symbol *s, long argc, t_atom *argv) {
+    (void)s;
+    x->goodbye = gensym(fixture_echo_words(argc, argv, false).c_str());
+}
+
 void fixture_echo_free(t_fixture_echo *x) {
+    if (x->goodbye)
+        object_post(&x->ob, "%s", x->goodbye->s_name);
     object_free(x->clock);
     object_free(x->proxy);
 }
@@ -216,6 +225,7 @@ void ext_main(void *module) {
     class_addmethod(c, fixture_echo_method(fixture_echo_echo), "echo", A_GIMME, 0);
     class_addmethod(c, fixture_echo_method(fixture_echo_post), "post", A_GIMME, 0);
     class_addmethod(c, fixture_echo_method(fixture_echo_fail), "fail", A_GIMME, 0);
+    class_addmethod(c, fixture_echo_method(fixture_echo_goodbye), "goodbye", A_GIMME, 0);
     class_addmethod(c, fixture_echo_method(fixture_echo_delay), "delay", A_LONG, 0);
     class_addmethod(c, fixture_echo_method(fixture_echo_later), "later", 0);
     class_addmethod(c, fixture_echo_method(fixture_echo_dblclick), "dblclick", A_CANT, 0);
