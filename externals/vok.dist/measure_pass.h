@@ -45,8 +45,9 @@ inline long compared(long count, const Query &q) {
 constexpr long kAheadBytes = 8192;
 
 // A pass that reads no more than this stays in the caches from one input to
-// the next, and asking ahead would only cost it time.
-constexpr long kCachedBytes = 1L << 20;
+// the next (a shared last-level cache holds it), where the processor's own
+// reading ahead keeps up and asking ahead would only cost it time.
+constexpr long kCachedBytes = 1L << 22;
 
 // How many records ahead, in a pass over records records of the query's
 // length whose values (and logarithms, when with_logs) take value_bytes

@@ -411,7 +411,7 @@ TEST(DistanceMeasures, EveryModeAgreesWithTheReferenceOnAStorePastTheCaches) {
     const Corpus c{"positive", 0.05, 1.0, 0.0, 0.0, false};
     const long d = 32;
     std::mt19937 rng(77);
-    std::vector<Values> rows = records_of(c, rng, 10000, d);
+    std::vector<Values> rows = records_of(c, rng, 40000, d);
     for (size_t i = 5; i < rows.size(); i += 37 + i % 11) {
         rows[i].resize((size_t)(rng() % (2 * d)), 0.5);
     }
