@@ -211,7 +211,8 @@ struct RecordStore {
         }
         const Chunk &f = chunk_of(i);
         const long j = slot_of(i);
-        if (count > f.count[j]) {
+        const long was = f.count[j];
+        if (count > was) {
             uint32_t page = 0, at = 0;
             if (!place(count, &page, &at)) {
                 return false;
@@ -219,11 +220,15 @@ struct RecordStore {
             f.page[j] = page;
             f.values[j] = pages[page].values + at;
         }
-        live -= (uint64_t)f.count[j];
+        live -= (uint64_t)was;
         write(f, j, count, read);
-        link(f, j);
-        if (j + 1 < kChunkRecords && i + 1 < records) {
-            link(f, j + 1);
+        // As many values as before stay where they stood: who follows whom
+        // is as it was.
+        if (count != was) {
+            link(f, j);
+            if (j + 1 < kChunkRecords && i + 1 < records) {
+                link(f, j + 1);
+            }
         }
         if (placed - live > live && placed - live > kPageValues) {
             compact();
