@@ -3,8 +3,14 @@
 # bundle imports and the stand-in's library defines must all be in the list
 # that the SDK's MaxAPI.lib gives.
 #   NM the host's nm   LIB_NM an nm that reads the import library
-#   MAXAPI_LIB the SDK's MaxAPI.lib   HOST_LIB libvokhost   BUNDLES the bundles
+#   MAXAPI_LIB the SDK's MaxAPI.lib   HOST_LIB libvokhost
+#   BUNDLES the bundles, joined with |
 cmake_minimum_required(VERSION 3.20)
+string(REPLACE "|" ";" BUNDLES "${BUNDLES}")
+list(LENGTH BUNDLES n_bundles)
+if(n_bundles LESS 1)
+    message(FATAL_ERROR "no bundles to check: BUNDLES='${BUNDLES}'")
+endif()
 execute_process(COMMAND ${LIB_NM} ${MAXAPI_LIB} OUTPUT_VARIABLE lib RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${LIB_NM} cannot read ${MAXAPI_LIB}")

@@ -4,8 +4,14 @@
 # only names that the SDK's MaxAPI.lib exports; it carries the artwork as the
 # resource PNG "VOK_SPLASH", byte for byte the size of resources/vok_splash.png.
 #   OBJDUMP mingw-w64's objdump   LIB_NM an nm that reads the import library
-#   MAXAPI_LIB the SDK's MaxAPI.lib   ARTWORK the artwork   DLLS the externals
+#   MAXAPI_LIB the SDK's MaxAPI.lib   ARTWORK the artwork
+#   DLLS the externals, joined with |
 cmake_minimum_required(VERSION 3.20)
+string(REPLACE "|" ";" DLLS "${DLLS}")
+list(LENGTH DLLS n_dlls)
+if(n_dlls LESS 1)
+    message(FATAL_ERROR "no externals to check: DLLS='${DLLS}'")
+endif()
 execute_process(COMMAND ${LIB_NM} ${MAXAPI_LIB} OUTPUT_VARIABLE lib)
 string(REGEX MATCHALL "I __imp_[A-Za-z0-9_]+" exports "${lib}")
 string(REPLACE "I __imp_" "" exports "${exports}")
