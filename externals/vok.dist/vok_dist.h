@@ -103,13 +103,14 @@ struct vok_dist_key_traits {
     }
 };
 
-// The store's blocks, from the host's memory.
+// The blocks of the store, and of the reader of a store file, from the
+// host's memory.
 struct vok_dist_memory {
     static void *allocate(size_t bytes) {
-        return bytes > (size_t)LONG_MAX ? nullptr : sysmem_newptr((long)bytes);
+        return bytes > (size_t)LONG_MAX ? nullptr : sysmem_newptr((t_ptr_size)bytes);
     }
     static void *resize(void *p, size_t bytes) {
-        return bytes > (size_t)LONG_MAX ? nullptr : sysmem_resizeptr(p, (long)bytes);
+        return bytes > (size_t)LONG_MAX ? nullptr : sysmem_resizeptr(p, (t_ptr_size)bytes);
     }
     static void release(void *p) { sysmem_freeptr(p); }
 };

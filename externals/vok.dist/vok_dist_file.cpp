@@ -14,7 +14,6 @@
 #include "vok_descriptors.h"
 #include "store_file_writer.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,17 +24,6 @@ namespace {
 namespace sf = dist::store_file;
 
 const t_fourcc vok_dist_file_type = 0x4a534f4eu; // 'JSON'
-
-// The blocks the reader holds one record in, from the host's memory.
-struct vok_dist_file_memory {
-    static void *allocate(size_t bytes) {
-        return bytes > (size_t)LONG_MAX ? nullptr : sysmem_newptr((t_ptr_size)bytes);
-    }
-    static void *resize(void *p, size_t bytes) {
-        return bytes > (size_t)LONG_MAX ? nullptr : sysmem_resizeptr(p, (t_ptr_size)bytes);
-    }
-    static void release(void *p) { sysmem_freeptr(p); }
-};
 
 // The reason for a host file call's error code: the system's words for the
 // codes this host gives, the number for any other.
@@ -326,7 +314,7 @@ void vok_dist_doread(t_vok_dist *x, t_symbol *file, short argc, t_atom *argv) {
         return pending.append(key, values, count);
     };
     sf::Fault fault;
-    const bool read = sf::read_store_file<t_atom_float, vok_dist_file_memory>(in, sink, &fault);
+    const bool read = sf::read_store_file<t_atom_float, vok_dist_memory>(in, sink, &fault);
     sysfile_close(fh);
     if (!read) {
         pending.discard();
