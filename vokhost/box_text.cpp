@@ -50,22 +50,8 @@ bool tokenize(std::string_view text, std::vector<Token> *tokens, std::string *er
                 continue;
             }
             literal = true;
-            for (;;) {
-                if (i >= n) {
-                    *error = "unterminated quote";
-                    return false;
-                }
-                c = text[i++];
-                if (c == '"')
-                    break;
-                if (c == '\0') {
-                    *error = "the text holds a NUL byte";
-                    return false;
-                }
-                if (c == '\\' && i < n && (text[i] == '"' || text[i] == '\\'))
-                    c = text[i++];
-                word += c;
-            }
+            if (!script::read_quoted(text, &i, &word, "the text holds a NUL byte", error))
+                return false;
         }
         Token t;
         t.word = literal ? script::Word::of_symbol(std::move(word)) : script::type_word(word);

@@ -111,6 +111,27 @@ Word type_word(const std::string &text) {
     return Word::of_symbol(text);
 }
 
+bool read_quoted(std::string_view s, size_t *i, std::string *out, const char *nul_error,
+                 std::string *error) {
+    const size_t n = s.size();
+    for (;;) {
+        if (*i >= n) {
+            *error = "unterminated quote";
+            return false;
+        }
+        char c = s[(*i)++];
+        if (c == '"')
+            return true;
+        if (c == '\0') {
+            *error = nul_error;
+            return false;
+        }
+        if (c == '\\' && *i < n && (s[*i] == '"' || s[*i] == '\\'))
+            c = s[(*i)++];
+        *out += c;
+    }
+}
+
 bool split_words(std::string_view line, std::vector<Word> *words, std::string *error) {
     words->clear();
     size_t i = 0;
@@ -135,22 +156,8 @@ bool split_words(std::string_view line, std::vector<Word> *words, std::string *e
             }
             quoted = true;
             ++i;
-            for (;;) {
-                if (i >= n) {
-                    *error = "unterminated quote";
-                    return false;
-                }
-                c = line[i++];
-                if (c == '"')
-                    break;
-                if (c == '\0') {
-                    *error = "the line holds a NUL byte";
-                    return false;
-                }
-                if (c == '\\' && i < n && (line[i] == '"' || line[i] == '\\'))
-                    c = line[i++];
-                text += c;
-            }
+            if (!read_quoted(line, &i, &text, "the line holds a NUL byte", error))
+                return false;
         }
         words->push_back(quoted ? Word::of_symbol(std::move(text)) : type_word(text));
     }

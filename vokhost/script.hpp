@@ -42,6 +42,13 @@ bool split_words(std::string_view line, std::vector<Word> *words, std::string *e
 // Types a single word of unquoted text as box text does.
 Word type_word(const std::string &text);
 
+// The rest of a quoted text, from s[*i] just past its opening quote to just
+// past its closing one, appended to *out: a backslash before " or \ stands for
+// that character. False with a reason in *error when the quote never closes,
+// or nul_error at a NUL byte.
+bool read_quoted(std::string_view s, size_t *i, std::string *out, const char *nul_error,
+                 std::string *error);
+
 struct Command {
     enum Kind {
         EMPTY,    // blank line or comment
