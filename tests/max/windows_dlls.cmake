@@ -7,14 +7,9 @@
 #   MAXAPI_LIB the SDK's MaxAPI.lib   ARTWORK the artwork
 #   DLLS the externals, joined with |
 cmake_minimum_required(VERSION 3.20)
-string(REPLACE "|" ";" DLLS "${DLLS}")
-list(LENGTH DLLS n_dlls)
-if(n_dlls LESS 1)
-    message(FATAL_ERROR "no externals to check: DLLS='${DLLS}'")
-endif()
-execute_process(COMMAND ${LIB_NM} ${MAXAPI_LIB} OUTPUT_VARIABLE lib)
-string(REGEX MATCHALL "I __imp_[A-Za-z0-9_]+" exports "${lib}")
-string(REPLACE "I __imp_" "" exports "${exports}")
+include(${CMAKE_CURRENT_LIST_DIR}/max_check_inputs.cmake)
+vok_split_list(DLLS externals)
+vok_maxapi_exports(exports)
 file(SIZE ${ARTWORK} artwork_size)
 
 set(failures "")
