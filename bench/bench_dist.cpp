@@ -102,7 +102,8 @@ bool close_enough(double got, double want) {
 std::string check_one_input(DistRig &rig, int mode, long n, int d, long &values_out) {
     const CorpusData &c = corpus_data(n, d);
     std::vector<double> out(n);
-    const long best = limit_for_mode(mode, c.view(), c.query.data(), minkowsky_order, out.data());
+    const long best =
+        limit_for_mode(bench_units(), mode, c.view(), c.query.data(), minkowsky_order, out.data());
     reset(rig.keys);
     reset(rig.values);
     object_deliver(rig.box, 0, gensym("list"), d, rig.query.data());
@@ -149,14 +150,28 @@ void dist_path(benchmark::State &state, int mode, long n, int d) {
     state.counters["values_out"] = static_cast<double>(values_out);
 }
 
-void dist_kernel(benchmark::State &state, bool limit, int mode, long n, int d) {
+enum class Reference { limit, stream, plain };
+
+void dist_reference(benchmark::State &state, Reference which, int mode, long n, int d) {
     const CorpusData &c = corpus_data(n, d);
     const Corpus view = c.view();
     std::vector<double> out(n);
+    const Units units = bench_units();
     for (auto _ : state) {
-        long best = limit ? limit_for_mode(mode, view, c.query.data(), minkowsky_order, out.data())
-                          : plain_for_mode(mode, view, c.query.data(), minkowsky_order, out.data());
-        benchmark::DoNotOptimize(best);
+        double got = 0.0;
+        switch (which) {
+        case Reference::limit:
+            got = (double)limit_for_mode(units, mode, view, c.query.data(), minkowsky_order,
+                                         out.data());
+            break;
+        case Reference::stream:
+            got = stream_for_mode(units, mode, view);
+            break;
+        case Reference::plain:
+            got = (double)plain_for_mode(mode, view, c.query.data(), minkowsky_order, out.data());
+            break;
+        }
+        benchmark::DoNotOptimize(got);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -397,12 +412,15 @@ void register_dist_benchmarks() {
                 benchmark::RegisterBenchmark(("dist_path/" + m + "/" + size).c_str(), dist_path,
                                              mode, n, d)
                     ->Unit(benchmark::kMicrosecond);
-                benchmark::RegisterBenchmark(("dist_limit/" + m + "/" + size).c_str(), dist_kernel,
-                                             true, mode, n, d)
-                    ->Unit(benchmark::kMicrosecond);
-                benchmark::RegisterBenchmark(("dist_plain/" + m + "/" + size).c_str(), dist_kernel,
-                                             false, mode, n, d)
-                    ->Unit(benchmark::kMicrosecond);
+                const std::pair<const char *, Reference> references[] = {
+                    {"dist_limit/", Reference::limit},
+                    {"dist_stream/", Reference::stream},
+                    {"dist_plain/", Reference::plain}};
+                for (const auto &[name, which] : references) {
+                    benchmark::RegisterBenchmark((name + m + "/" + size).c_str(), dist_reference,
+                                                 which, mode, n, d)
+                        ->Unit(benchmark::kMicrosecond);
+                }
             }
         }
     }

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -40,6 +41,14 @@ std::vector<std::pair<long, int>> corpus_sizes() {
         }
     }
     return sizes;
+}
+
+namespace {
+Units units_in_use = Units::wide;
+}
+
+Units bench_units() {
+    return units_in_use;
 }
 
 } // namespace vok_bench
@@ -72,20 +81,33 @@ int main(int argc, char **argv) {
         std::printf("%s\n", VOK_BENCH_DATA_DIR);
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--vok_units") == 0) {
-        std::printf("%s\n", vok_bench::limit_is_wide() ? "wide (AVX2 and FMA)" : "portable");
-        return 0;
-    }
-    bool fail_on_error = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--vok_fail_on_error") == 0) {
-            fail_on_error = true;
-            for (int j = i; j < argc; ++j) {
-                argv[j] = argv[j + 1];
-            }
-            --argc;
-            break;
+    bool fail_on_error = false, print_units = false;
+    for (int i = 1; i < argc;) {
+        const bool units = std::strcmp(argv[i], "--vok_units") == 0 && i + 1 < argc;
+        if (units && std::strcmp(argv[i + 1], "portable") == 0) {
+            // Before the externals are loaded: vok.dist chooses its path then.
+            setenv("VOK_DIST_UNITS", "portable", 1);
+            vok_bench::units_in_use = vok_bench::Units::portable;
         }
+        const int taken = units ? 2
+                          : std::strcmp(argv[i], "--vok_fail_on_error") == 0 ||
+                                  std::strcmp(argv[i], "--vok_print_units") == 0
+                              ? 1
+                              : 0;
+        if (taken == 0) {
+            ++i;
+            continue;
+        }
+        fail_on_error = fail_on_error || std::strcmp(argv[i], "--vok_fail_on_error") == 0;
+        print_units = print_units || std::strcmp(argv[i], "--vok_print_units") == 0;
+        for (int j = i; j + taken <= argc; ++j) {
+            argv[j] = argv[j + taken];
+        }
+        argc -= taken;
+    }
+    if (print_units) {
+        std::printf("%s\n", vok_bench::wide_units_here() ? "wide (AVX2 and FMA)" : "portable");
+        return 0;
     }
     vok_bench::rig_setup();
     vok_bench::register_dist_benchmarks();

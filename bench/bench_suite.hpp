@@ -1,12 +1,15 @@
 // The benchmarks of the suite, registered by name so that the report can
 // pair each message path with its limit:
 //   dist_path/MODE/N/D, dist_limit/MODE/N/D   matching one input
+//   dist_stream/MODE/N/D                      reading the bytes it reads
 //   dist_store/N/D                            storing, then replacing by key
 //   dist_memory/N/D                           bytes per record (counters)
 //   fund_path/PAIRS, fund_alone/PAIRS         one estimation
 //   host_gimme/ATOMS, host_hop/ATOMS          dispatch and one cord
 #ifndef VOK_BENCH_SUITE_HPP
 #define VOK_BENCH_SUITE_HPP
+
+#include "limit_kernels.hpp"
 
 #include <utility>
 #include <vector>
@@ -17,6 +20,10 @@ namespace vok_bench {
 const std::vector<long> &corpus_counts();
 const std::vector<int> &corpus_dims();
 std::vector<std::pair<long, int>> corpus_sizes();
+
+// The vector units that vok.dist and the limit run on in this process
+// (--vok_units portable turns the wider ones off for both).
+Units bench_units();
 
 void register_dist_benchmarks();
 void register_fund_benchmarks();

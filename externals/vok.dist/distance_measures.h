@@ -14,6 +14,7 @@
 #define VOK_DIST_DISTANCE_MEASURES_H
 
 #include "row_sums.h"
+#include "vector_roots.h"
 
 #include <cfloat>
 #include <cmath>
@@ -39,14 +40,15 @@ struct Query {
     double order_inv = 0.5;          // 1 / order, as the object keeps it
     double records = 1.0;            // number of records of the pass: covariance, kullback-liebler
     const double *centred = nullptr; // covariance: values less their mean
-    const double *log_abs = nullptr; // kullback-liebler: log10 |value|
-    const double *zero_term = nullptr; // kullback-liebler: value * log10(value), the term
-                                       // against a stored 0
+    // kullback-liebler: log10 of the positive values and log10 of minus the
+    // negative ones, not a number elsewhere; and whether a value is 0.
+    const double *log_positive = nullptr;
+    const double *log_negative = nullptr;
+    bool has_zero = false;
 };
 
 // What the query arrays of each mode are computed from. work holds 3 * count
-// doubles: the centred values, the logarithms and the terms against 0, for
-// the modes that need them (covariance and kullback-liebler).
+// doubles: the centred values, or the two arrays of logarithms.
 inline void query_prepare(Query &q, int mode, double *work) {
     if (mode == 3 && q.count > 0) {
         double *c = work;
@@ -56,14 +58,17 @@ inline void query_prepare(Query &q, int mode, double *work) {
         }
         q.centred = c;
     } else if (mode == 4) {
-        double *l = work + q.count, *z = work + 2 * q.count;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        double *pos = work + q.count, *neg = work + 2 * q.count;
+        q.has_zero = false;
         for (long i = 0; i < q.count; ++i) {
             const double v = q.values[i];
-            l[i] = std::log10(std::fabs(v));
-            z[i] = v * std::log10(v);
+            pos[i] = v > 0.0 ? std::log10(v) : nan;
+            neg[i] = v < 0.0 ? std::log10(-v) : nan;
+            q.has_zero = q.has_zero || v == 0.0;
         }
-        q.log_abs = l;
-        q.zero_term = z;
+        q.log_positive = pos;
+        q.log_negative = neg;
     }
 }
 
@@ -85,46 +90,6 @@ inline double euclidian(const V *r, const Query &q, long n) {
     return std::sqrt(squared_differences(r, q, n));
 }
 
-// |t|^p by squaring: p is the same for every value, so the branch on each
-// bit is the same for every lane.
-inline void power_lanes(double *b, int32_t p) {
-    double acc[kLanes];
-    for (int k = 0; k < kLanes; ++k) {
-        acc[k] = 1.0;
-    }
-    for (uint32_t e = (uint32_t)p;;) {
-        if (e & 1u) {
-            for (int k = 0; k < kLanes; ++k) {
-                acc[k] *= b[k];
-            }
-        }
-        e >>= 1;
-        if (!e) {
-            break;
-        }
-        for (int k = 0; k < kLanes; ++k) {
-            b[k] *= b[k];
-        }
-    }
-    for (int k = 0; k < kLanes; ++k) {
-        b[k] = acc[k];
-    }
-}
-
-inline double power(double b, int32_t p) {
-    double acc = 1.0;
-    for (uint32_t e = (uint32_t)p;;) {
-        if (e & 1u) {
-            acc *= b;
-        }
-        e >>= 1;
-        if (!e) {
-            return acc;
-        }
-        b *= b;
-    }
-}
-
 // The sum of |r - q|^p with pow, one call per value, as the measure is
 // defined: for the sums that multiplication cannot give to full precision.
 template <typename V>
@@ -137,43 +102,14 @@ inline double minkowsky_sum_pow(const V *r, const Query &q, long n) {
     return sum;
 }
 
-// Orders 1 and 2 need no power at all. Higher orders multiply: each squaring
-// doubles the relative error of the power, but the root divides it by the
-// order again, so the result keeps the precision of the double. Only a sum
-// that is not a normal number (a power that left the range of the double, or
-// fell below its normal range, where multiplication loses digits that pow
-// keeps) is formed again with pow.
+// The measure the long way, for a record whose sum of powers by
+// multiplication is not a normal number (a power that left the range of the
+// double, or fell below its normal range, where multiplication loses digits
+// that pow keeps, or no difference at all): pow for every term and for the
+// root, as the measure is defined.
 template <typename V>
-inline double minkowsky(const V *r, const Query &q, long n) {
-    const double *x = q.values;
-    const int32_t p = q.order;
-    if (p == 1) {
-        return row_sum(r, n, AbsoluteDifference{x}, 0.0); // the root of order 1 is the sum
-    }
-    if (p == 2) {
-        return std::sqrt(row_sum(r, n, SquaredDifference{x}, 0.0));
-    }
-    double acc[kLanes] = {};
-    double tail = 0.0;
-    long i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        double b[kLanes];
-        for (int k = 0; k < kLanes; ++k) {
-            b[k] = std::fabs((double)r[i + k] - x[i + k]);
-        }
-        power_lanes(b, p);
-        for (int k = 0; k < kLanes; ++k) {
-            acc[k] += b[k];
-        }
-    }
-    for (; i < n; ++i) {
-        tail += power(std::fabs((double)r[i] - x[i]), p);
-    }
-    double sum = lanes_total(acc) + tail;
-    if (!(sum >= DBL_MIN && sum <= DBL_MAX)) {
-        sum = minkowsky_sum_pow(r, q, n);
-    }
-    return std::pow(sum, q.order_inv);
+inline double minkowsky_long_way(const V *r, const Query &q, long n) {
+    return std::pow(minkowsky_sum_pow(r, q, n), q.order_inv);
 }
 
 // The sum of the products: cosine before its division by the norms.
@@ -211,39 +147,70 @@ inline double covariance(const V *r, const Query &q, long n, double r_mean) {
 // sign, and not a number when they differ, as the quotient's logarithm is,
 // except against an infinite r, where the quotient is a zero of either sign
 // and its logarithm -inf. A zero input value adds nothing; a zero stored
-// value adds q * log10(q).
-inline double kullback_liebler_term(double q, double r, double log_abs_q, double log_abs_r,
-                                    double zero_term) {
+// value adds q * log10(q). log_r is log10 |r|; the logarithms of q are those
+// of the query (log_positive, log_negative).
+inline double kullback_liebler_term(double q, double r, double log_pos, double log_neg,
+                                    double log_r) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    double t = (q - r) * (log_abs_q - log_abs_r);
+    double t = (q - r) * ((q < 0.0 ? log_neg : log_pos) - log_r);
     t = (q < 0.0) != (r < 0.0) && std::fabs(r) != inf ? nan : t;
-    t = r == 0.0 ? zero_term : t;
+    t = r == 0.0 ? q * log_pos : t;
     return q == 0.0 ? 0.0 : t;
 }
 
-// With log10 |r| of every stored value kept with the store (r_log) and that
-// of the input once per query: no logarithm per term.
+// The term the pass sums, without a branch: the logarithm of q of r's sign
+// (so that signs that differ give not a number), that of q alone against a
+// stored 0 (q - 0 is q, so the term is q log10(q)). It agrees with the
+// term above wherever it is a number, and where that is not a number only
+// an infinite r can make the two differ: a sum that is not a number is
+// formed again from the term above. With zeros in the input (Zeros), their
+// terms are masked out.
+template <bool Zeros>
+struct KullbackLieblerTerm {
+    const double *x, *log_pos, *log_neg;
+    void four(Four &sum, const Four &r, long i, const double *log_r) const {
+        Four q, lp, ln, lr;
+        load_four(q, x + i);
+        load_four(lp, log_pos + i);
+        load_four(ln, log_neg + i);
+        load_four(lr, log_r + i);
+        const Four l = r == 0.0 ? lp : (r < 0.0 ? ln : lp) - lr;
+        const Four t = (q - r) * l;
+        sum += Zeros ? (q != 0.0 ? t : four_of(0.0)) : t;
+    }
+    double one(double r, long i, const double *log_r) const {
+        const double q = x[i];
+        const double l = r == 0.0 ? log_pos[i] : (r < 0.0 ? log_neg[i] : log_pos[i]) - log_r[i];
+        const double t = (q - r) * l;
+        return Zeros && q == 0.0 ? 0.0 : t;
+    }
+};
+
+// With log10 |r| of every stored value kept with the store (r_log) and the
+// logarithms of the input once per query, term after term as defined: no
+// logarithm per term.
 template <typename V>
 inline double kullback_liebler(const V *r, const double *r_log, const Query &q, long n) {
-    const double *x = q.values, *lx = q.log_abs, *zx = q.zero_term;
+    const double *x = q.values, *lp = q.log_positive, *ln = q.log_negative;
     double acc[kLanes] = {};
     long i = 0;
     for (; i + kLanes <= n; i += kLanes) {
         for (int k = 0; k < kLanes; ++k) {
-            acc[k] += kullback_liebler_term(x[i + k], (double)r[i + k], lx[i + k], r_log[i + k],
-                                            zx[i + k]);
+            acc[k] += kullback_liebler_term(x[i + k], (double)r[i + k], lp[i + k], ln[i + k],
+                                            r_log[i + k]);
         }
     }
     double tail = 0.0;
     for (; i < n; ++i) {
-        tail += kullback_liebler_term(x[i], (double)r[i], lx[i], r_log[i], zx[i]);
+        tail += kullback_liebler_term(x[i], (double)r[i], lp[i], ln[i], r_log[i]);
     }
-    return (lanes_total(acc) + tail) / q.records;
+    return lanes_total(acc) + tail;
 }
 
 // The same without the stored logarithms (when memory for them could not be
 // had): one logarithm of the quotient per term, as the measure is defined.
+// Both give the sum, which the pass divides by the number of records.
 template <typename V>
 inline double kullback_liebler_direct(const V *r, const Query &q, long n) {
     const double *x = q.values;
@@ -255,7 +222,7 @@ inline double kullback_liebler_direct(const V *r, const Query &q, long n) {
         }
         sum += ri == 0.0 ? qi * std::log10(qi) : (qi - ri) * std::log10(qi / ri);
     }
-    return sum / q.records;
+    return sum;
 }
 
 // The search for the closest record over the values of a pass, in store
@@ -334,21 +301,17 @@ inline void search_run(Search &s, bool largest_closest, long first, const double
             s.smallest_closest(first + j, v[j]);
         }
     }
-    // In kLanes lanes, so that the scan runs in vector registers.
-    double lo_lanes[kLanes], hi_lanes[kLanes];
-    for (int k = 0; k < kLanes; ++k) {
-        lo_lanes[k] = s.smallest;
-        hi_lanes[k] = s.largest;
-    }
+    // Four lanes at a time, in vector registers.
+    Four lo_lanes = four_of(s.smallest), hi_lanes = four_of(s.largest);
     long k = j;
-    for (; k + kLanes <= m; k += kLanes) {
-        for (int l = 0; l < kLanes; ++l) {
-            lo_lanes[l] = v[k + l] < lo_lanes[l] ? v[k + l] : lo_lanes[l];
-            hi_lanes[l] = v[k + l] > hi_lanes[l] ? v[k + l] : hi_lanes[l];
-        }
+    for (; k + 4 <= m; k += 4) {
+        Four x;
+        load_four(x, v + k);
+        lo_lanes = x < lo_lanes ? x : lo_lanes;
+        hi_lanes = x > hi_lanes ? x : hi_lanes;
     }
     double lo = s.smallest, hi = s.largest;
-    for (int l = 0; l < kLanes; ++l) {
+    for (int l = 0; l < 4; ++l) {
         lo = lo_lanes[l] < lo ? lo_lanes[l] : lo;
         hi = hi_lanes[l] > hi ? hi_lanes[l] : hi;
     }

@@ -12,6 +12,10 @@
 #include "distance_measures.h"
 #include "record_store.h"
 
+#include <cfloat>
+#include <cstdlib>
+#include <cstring>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VOK_DIST_WIDE_UNITS 1
 #define VOK_DIST_TARGET_WIDE __attribute__((target("avx2,fma"), flatten))
@@ -148,14 +152,17 @@ struct RunAhead {
     }
 };
 
-// A plain sum over every record of a run into out, four records at a time
-// where four in a row compare as many values (row_sums.h): from where the
-// first stands when the four follow one another, as the pass does most of
-// the time, else from where each stands; one at a time otherwise. row_of(j)
-// gives record j's own parameter.
-template <typename V, typename Term, typename RowOf, typename Ahead>
-inline void run_sums(const RecordRun<V> &run, const Query &q, const Term &t, RowOf row_of,
-                     const Ahead &ahead, double *out) {
+// Every record's value of a run into out, four records at a time where four
+// in a row compare as many values (row_sums.h): from where the first stands
+// when the four follow one another, as the pass does most of the time, else
+// from where each stands; one at a time otherwise. row_of(j) gives record
+// j's own parameter; finish turns the sums into the measure's values, four
+// (finish.four(sums, j)) or one (finish.one(sum, j)) at a time, right after
+// the sums, so that roots and divisions overlap the sums of the next.
+template <typename V, typename Term, typename RowOf, typename Finish, typename Ahead>
+inline void run_values(const RecordRun<V> &run, const Query &q, const Term &t, RowOf row_of,
+                       const Finish &finish, const Ahead &ahead, double *out) {
+    typedef decltype(row_of(0)) Row;
     V *const *values = run.values;
     const int32_t *count = run.count;
     const long m = run.size;
@@ -163,7 +170,7 @@ inline void run_sums(const RecordRun<V> &run, const Query &q, const Term &t, Row
     for (; j + 4 <= m; j += 4) {
         ahead.four(j);
         const long n = compared(count[j], q);
-        const double params[4] = {row_of(j), row_of(j + 1), row_of(j + 2), row_of(j + 3)};
+        const Row params[4] = {row_of(j), row_of(j + 1), row_of(j + 2), row_of(j + 3)};
         if (run.four_follow(j)) {
             const V *first = values[j];
             const long c = count[j];
@@ -178,10 +185,14 @@ inline void run_sums(const RecordRun<V> &run, const Query &q, const Term &t, Row
                 out[k] = row_sum(values[k], compared(count[k], q), t, params[k - j]);
             }
         }
+        Four s;
+        std::memcpy(&s, out + j, sizeof s);
+        finish.four(s, j);
+        std::memcpy(out + j, &s, sizeof s);
     }
     for (; j < m; ++j) {
         ahead.one(j);
-        out[j] = row_sum(values[j], compared(count[j], q), t, row_of(j));
+        out[j] = finish.one(row_sum(values[j], compared(count[j], q), t, row_of(j)), j);
     }
 }
 
@@ -189,68 +200,163 @@ inline double no_parameter(long) {
     return 0.0;
 }
 
+// The finishing of each mode's sums.
+struct SquareRoots {
+    VOK_DIST_VECTOR_FN void four(Four &s, long) const {
+        s = Four{std::sqrt(s[0]), std::sqrt(s[1]), std::sqrt(s[2]), std::sqrt(s[3])};
+    }
+    double one(double s, long) const { return std::sqrt(s); }
+};
+
+struct SumsAsTheyAre {
+    VOK_DIST_VECTOR_FN void four(Four &, long) const {}
+    double one(double s, long) const { return s; }
+};
+
+// Cosine: by the two norms.
+struct ByNorms {
+    const Query &q;
+    const double *norm;
+    VOK_DIST_VECTOR_FN void four(Four &s, long j) const {
+        Four r;
+        std::memcpy(&r, norm + j, sizeof r);
+        s /= q.norm * r;
+    }
+    double one(double s, long j) const { return cosine_of(s, q, norm[j]); }
+};
+
+// Covariance and kullback-liebler: by the number of records (a record
+// that compares no value has the sum 0).
+struct ByRecords {
+    const Query &q;
+    VOK_DIST_VECTOR_FN void four(Four &s, long) const { s /= q.records; }
+    double one(double s, long) const { return s / q.records; }
+};
+
+// Minkowsky orders 2 and up: the roots four at a time (vector_roots.h); a
+// record whose sum is not a normal number (orders 3 and up) is taken the
+// long way.
+template <typename V>
+struct MinkowskyRoots {
+    const Query &q;
+    const RecordRun<V> &run;
+    VOK_DIST_VECTOR_FN void four(Four &s, long j) const {
+        const Four sums = s;
+        s = minkowsky_roots(sums, q.order);
+        if (q.order >= 3 && !all_normal(sums)) {
+            for (int k = 0; k < 4; ++k) {
+                if (!(sums[k] >= DBL_MIN && sums[k] <= DBL_MAX)) {
+                    s[k] = long_way(j + k);
+                }
+            }
+        }
+    }
+    double one(double s, long j) const {
+        if (q.order >= 3 && !(s >= DBL_MIN && s <= DBL_MAX)) {
+            return long_way(j);
+        }
+        Four f = four_of(s);
+        f = minkowsky_roots(f, q.order);
+        return f[0];
+    }
+    double long_way(long j) const {
+        return minkowsky_long_way(run.values[j], q, compared(run.count[j], q));
+    }
+};
+
+// Kullback-liebler from the branch-free terms: a record whose sum is not a
+// number formed again term by term as defined, then by the number of
+// records.
+template <typename V>
+struct KullbackLieblerFinish {
+    const Query &q;
+    const RecordRun<V> &run;
+    VOK_DIST_VECTOR_FN void four(Four &s, long j) const {
+        if (!(s[0] == s[0] && s[1] == s[1] && s[2] == s[2] && s[3] == s[3])) {
+            for (int k = 0; k < 4; ++k) {
+                s[k] = s[k] == s[k] ? s[k] : as_defined(j + k);
+            }
+        }
+        s /= q.records;
+    }
+    double one(double s, long j) const { return (s == s ? s : as_defined(j)) / q.records; }
+    double as_defined(long j) const {
+        return kullback_liebler(run.values[j], run.logs_of(j), q, compared(run.count[j], q));
+    }
+};
+
+template <typename V, typename Ahead>
+inline void minkowsky_run(const RecordRun<V> &run, const Query &q, const Ahead &ahead,
+                          double *out) {
+    const double *x = q.values;
+    const MinkowskyRoots<V> roots{q, run};
+    switch (q.order) {
+    case 1: // the root of order 1 is the sum
+        run_values(run, q, AbsoluteDifference{x}, no_parameter, SumsAsTheyAre{}, ahead, out);
+        break;
+    case 2:
+        run_values(run, q, SquaredDifference{x}, no_parameter, SquareRoots{}, ahead, out);
+        break;
+    case 3:
+        run_values(run, q, CubedDifference{x}, no_parameter, roots, ahead, out);
+        break;
+    case 4:
+        run_values(run, q, FourthPowerDifference{x}, no_parameter, roots, ahead, out);
+        break;
+    default:
+        run_values(run, q, PowerDifference{x, (uint32_t)q.order}, no_parameter, roots, ahead, out);
+        break;
+    }
+}
+
+// Kullback-liebler from the stored logarithms, or without them one
+// logarithm per term.
+template <typename V, typename Ahead>
+inline void kullback_liebler_run(const RecordRun<V> &run, const Query &q, const Ahead &ahead,
+                                 double *out) {
+    if (!run.logs) {
+        for (long j = 0; j < run.size; ++j) {
+            ahead.one(j);
+            out[j] =
+                kullback_liebler_direct(run.values[j], q, compared(run.count[j], q)) / q.records;
+        }
+        return;
+    }
+    auto logs = [&run](long j) { return run.count[j] > 0 ? run.logs_of(j) : nullptr; };
+    const KullbackLieblerFinish<V> finish{q, run};
+    if (q.has_zero) {
+        run_values(run, q, KullbackLieblerTerm<true>{q.values, q.log_positive, q.log_negative},
+                   logs, finish, ahead, out);
+    } else {
+        run_values(run, q, KullbackLieblerTerm<false>{q.values, q.log_positive, q.log_negative},
+                   logs, finish, ahead, out);
+    }
+}
+
 // mode 0 euclidian, 1 minkowsky, 2 cosine, 3 covariance, 4 kullback-liebler;
 // any other value is euclidian.
 template <typename V, typename Ahead>
 inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run, const Ahead &ahead,
                               double *out) {
-    V *const *values = run.values;
-    const int32_t *count = run.count;
-    const long m = run.size;
     switch (mode) {
     case 1:
-        if (q.order == 1) {
-            run_sums(run, q, AbsoluteDifference{q.values}, no_parameter, ahead, out);
-        } else if (q.order == 2) {
-            run_sums(run, q, SquaredDifference{q.values}, no_parameter, ahead, out);
-            for (long j = 0; j < m; ++j) {
-                out[j] = std::sqrt(out[j]);
-            }
-        } else {
-            for (long j = 0; j < m; ++j) {
-                ahead.one(j);
-                out[j] = minkowsky(values[j], q, compared(count[j], q));
-            }
-        }
+        minkowsky_run(run, q, ahead, out);
         break;
-    case 2: {
-        // The sums first, then the divisions, for many records at once.
-        run_sums(run, q, Product{q.values}, no_parameter, ahead, out);
-        const double *norm = run.norm;
-        for (long j = 0; j < m; ++j) {
-            out[j] = cosine_of(out[j], q, norm[j]);
-        }
+    case 2:
+        run_values(run, q, Product{q.values}, no_parameter, ByNorms{q, run.norm}, ahead, out);
         break;
-    }
     case 3: {
         const double *mean = run.mean;
-        run_sums(
-            run, q, CentredProduct{q.centred}, [mean](long j) { return mean[j]; }, ahead, out);
-        for (long j = 0; j < m; ++j) {
-            out[j] = (compared(count[j], q) > 0 ? out[j] : 0.0) / q.records;
-        }
+        run_values(
+            run, q, CentredProduct{q.centred}, [mean](long j) { return mean[j]; }, ByRecords{q},
+            ahead, out);
         break;
     }
     case 4:
-        if (run.logs) {
-            for (long j = 0; j < m; ++j) {
-                ahead.one(j);
-                const double *logs = count[j] > 0 ? run.logs_of(j) : nullptr;
-                out[j] = kullback_liebler(values[j], logs, q, compared(count[j], q));
-            }
-        } else {
-            for (long j = 0; j < m; ++j) {
-                ahead.one(j);
-                out[j] = kullback_liebler_direct(values[j], q, compared(count[j], q));
-            }
-        }
+        kullback_liebler_run(run, q, ahead, out);
         break;
     default:
-        // The sums first, then the roots, for many records at once.
-        run_sums(run, q, SquaredDifference{q.values}, no_parameter, ahead, out);
-        for (long j = 0; j < m; ++j) {
-            out[j] = std::sqrt(out[j]);
-        }
+        run_values(run, q, SquaredDifference{q.values}, no_parameter, SquareRoots{}, ahead, out);
         break;
     }
 }
@@ -296,9 +402,16 @@ VOK_DIST_TARGET_WIDE void measure_store_wide(int mode, const Query &q, const Sto
 }
 #endif
 
-// Whether this processor has the wider units.
+// Whether this processor has the wider units, and they are not turned
+// off: VOK_DIST_UNITS=portable in the environment keeps the pass on the
+// portable path, so that it can be run and timed on a processor that has
+// both.
 inline bool wide_units_present() {
 #if VOK_DIST_WIDE_UNITS
+    const char *units = std::getenv("VOK_DIST_UNITS");
+    if (units && std::strcmp(units, "portable") == 0) {
+        return false;
+    }
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #else

@@ -13,17 +13,32 @@
 // A term gives what one value adds: term.four(sum, values, i, row) adds the
 // terms of the four values at position i to sum, term.one(value, i, row)
 // gives the term of one; row is the list's own parameter (its mean, for
-// covariance). Vectors pass by reference only, so that no call depends on
-// how the units in use pass vector registers.
+// covariance; where its logarithms stand, for kullback-liebler). Vectors pass by reference only, so
+// that no call depends on how the units in use pass vector registers.
 #ifndef VOK_DIST_ROW_SUMS_H
 #define VOK_DIST_ROW_SUMS_H
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
+// Functions over vectors are always inlined, so that none is ever called
+// across the two paths of the pass (measure_pass.h), whose conventions for
+// passing vectors differ.
+#define VOK_DIST_VECTOR_FN __attribute__((always_inline)) inline
 namespace dist {
 
 typedef double Four __attribute__((vector_size(32)));
+typedef unsigned long long FourBits __attribute__((vector_size(32)));
+
+VOK_DIST_VECTOR_FN Four four_of(double v) {
+    return Four{v, v, v, v};
+}
+
+// |v| of each lane: the sign bit cleared.
+VOK_DIST_VECTOR_FN Four abs_four(Four v) {
+    return (Four)((FourBits)v & ~(FourBits)four_of(-0.0));
+}
 
 inline void load_four(Four &v, const float *p) {
     v = Four{(double)p[0], (double)p[1], (double)p[2], (double)p[3]};
@@ -33,20 +48,19 @@ inline void load_four(Four &v, const double *p) {
     std::memcpy(&v, p, sizeof v);
 }
 
-template <typename V, typename Term>
-inline double row_sum(const V *r, long n, const Term &t, double row) {
-    const Four rows = {row, row, row, row};
-    Four a = {0.0, 0.0, 0.0, 0.0}, b = a, v;
+template <typename V, typename Term, typename Row>
+inline double row_sum(const V *r, long n, const Term &t, Row row) {
+    Four a = four_of(0.0), b = a, v;
     long i = 0;
     for (; i + 8 <= n; i += 8) {
         load_four(v, r + i);
-        t.four(a, v, i, rows);
+        t.four(a, v, i, row);
         load_four(v, r + i + 4);
-        t.four(b, v, i + 4, rows);
+        t.four(b, v, i + 4, row);
     }
     if (i + 4 <= n) {
         load_four(v, r + i);
-        t.four(a, v, i, rows);
+        t.four(a, v, i, row);
         i += 4;
     }
     const Four s = a + b;
@@ -57,13 +71,12 @@ inline double row_sum(const V *r, long n, const Term &t, double row) {
     return ((s[0] + s[1]) + (s[2] + s[3])) + tail;
 }
 
-// The sums of four lists of n values each into out[0..3].
-template <typename V, typename Term>
-inline void row_sums4(const V *const *r, long n, const Term &t, const double *row, double *out) {
-    const Four r0 = {row[0], row[0], row[0], row[0]}, r1 = {row[1], row[1], row[1], row[1]},
-               r2 = {row[2], row[2], row[2], row[2]}, r3 = {row[3], row[3], row[3], row[3]};
-    Four a0 = {0.0, 0.0, 0.0, 0.0}, a1 = a0, a2 = a0, a3 = a0, b0 = a0, b1 = a0, b2 = a0, b3 = a0,
-         v;
+// The sums of four lists of n values each into out[0..3], row[g] the
+// parameter of list g.
+template <typename V, typename Term, typename Row>
+inline void row_sums4(const V *const *r, long n, const Term &t, const Row *row, double *out) {
+    const Row r0 = row[0], r1 = row[1], r2 = row[2], r3 = row[3];
+    Four a0 = four_of(0.0), a1 = a0, a2 = a0, a3 = a0, b0 = a0, b1 = a0, b2 = a0, b3 = a0, v;
     long i = 0;
     for (; i + 8 <= n; i += 8) {
         load_four(v, r[0] + i);
@@ -104,7 +117,7 @@ inline void row_sums4(const V *const *r, long n, const Term &t, const double *ro
     Four total = __builtin_shufflevector(u01, u23, 0, 1, 4, 5) +
                  __builtin_shufflevector(u01, u23, 2, 3, 6, 7);
     if (i < n) {
-        Four tails = {0.0, 0.0, 0.0, 0.0};
+        Four tails = four_of(0.0);
         for (int g = 0; g < 4; ++g) {
             double tail = 0.0;
             for (long j = i; j < n; ++j) {
@@ -120,7 +133,7 @@ inline void row_sums4(const V *const *r, long n, const Term &t, const double *ro
 // The terms of the measures that sum plainly.
 struct SquaredDifference {
     const double *x;
-    void four(Four &sum, const Four &r, long i, const Four &) const {
+    void four(Four &sum, const Four &r, long i, double) const {
         Four q;
         load_four(q, x + i);
         const Four d = r - q;
@@ -134,18 +147,72 @@ struct SquaredDifference {
 
 struct AbsoluteDifference {
     const double *x;
-    void four(Four &sum, const Four &r, long i, const Four &) const {
+    void four(Four &sum, const Four &r, long i, double) const {
         Four q;
         load_four(q, x + i);
-        const Four d = r - q;
-        sum += Four{std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2]), std::fabs(d[3])};
+        sum += abs_four(r - q);
     }
     double one(double r, long i, double) const { return std::fabs(r - x[i]); }
 };
 
+// |r - q|^3 as |d| d d, and |r - q|^4 as (d d)^2.
+struct CubedDifference {
+    const double *x;
+    void four(Four &sum, const Four &r, long i, double) const {
+        Four q;
+        load_four(q, x + i);
+        const Four d = r - q;
+        sum += abs_four(d) * (d * d);
+    }
+    double one(double r, long i, double) const {
+        const double d = r - x[i];
+        return std::fabs(d) * (d * d);
+    }
+};
+
+struct FourthPowerDifference {
+    const double *x;
+    void four(Four &sum, const Four &r, long i, double) const {
+        Four q;
+        load_four(q, x + i);
+        const Four d = r - q, s = d * d;
+        sum += s * s;
+    }
+    double one(double r, long i, double) const {
+        const double d = r - x[i], s = d * d;
+        return s * s;
+    }
+};
+
+// |r - q|^p for any p >= 1 by squaring: p is the same for every value, so
+// the branch on each bit is the same for every lane.
+struct PowerDifference {
+    const double *x;
+    uint32_t p;
+    template <typename T>
+    VOK_DIST_VECTOR_FN static T power(T b, uint32_t e, T acc) {
+        for (;;) {
+            if (e & 1u) {
+                acc *= b;
+            }
+            e >>= 1;
+            if (!e) {
+                return acc;
+            }
+            b *= b;
+        }
+    }
+    void four(Four &sum, const Four &r, long i, double) const {
+        Four q;
+        load_four(q, x + i);
+        sum += power(abs_four(r - q), p, four_of(1.0));
+    }
+    double one(double r, long i, double) const { return power(std::fabs(r - x[i]), p, 1.0); }
+};
+
 struct Product {
     const double *x;
-    void four(Four &sum, const Four &r, long i, const Four &) const {
+    void four(Four &sum, const Four &r, long i, double) const {
         Four q;
         load_four(q, x + i);
         sum += q * r;
@@ -156,7 +223,7 @@ struct Product {
 // The centred input times the stored value less its own mean (row).
 struct CentredProduct {
     const double *c;
-    void four(Four &sum, const Four &r, long i, const Four &mean) const {
+    void four(Four &sum, const Four &r, long i, double mean) const {
         Four q;
         load_four(q, c + i);
         sum += q * (r - mean);

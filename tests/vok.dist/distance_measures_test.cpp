@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -222,6 +223,75 @@ TEST(DistanceMeasures, KullbackLieblerDividesByTheNumberOfRecords) {
         c.set.logs = false;
     }
     expect_cases(kKullbackLiebler, cases);
+}
+
+// A zero in every position of an 8-value block, stored or in the input: the
+// branch-free zero cases of each lane follow that lane alone.
+TEST(DistanceMeasures, KullbackLieblerZerosInEveryLane) {
+    std::vector<Case> cases;
+    const double t = (19.0 - 2.0) * std::log10(19.0 / 2.0);
+    for (int k = 0; k < 8; ++k) {
+        Values stored(8, 2.0), input(8, 19.0);
+        stored[(size_t)k] = 0.0;
+        cases.push_back(
+            {"a stored 0", stored, Values(8, 19.0), 7.0 * t + 19.0 * std::log10(19.0), {2, 1}});
+        input[(size_t)k] = 0.0;
+        cases.push_back({"an input 0", Values(8, 2.0), input, 7.0 * t, {2, 1}});
+        cases.push_back({"a stored 0 under an input 0", stored, input, 7.0 * t, {2, 1}});
+    }
+    expect_cases(kKullbackLiebler, cases);
+}
+
+// The roots without pow, over the whole range of the double, on both paths:
+// within a few units of the double of pow with the exponent as defined.
+Values roots_portable(const Values &sums, int32_t p) {
+    Values out(sums.size());
+    for (size_t i = 0; i < sums.size(); i += 4) {
+        dist::Four s, r;
+        std::memcpy(&s, &sums[i], sizeof s);
+        r = dist::minkowsky_roots(s, p);
+        std::memcpy(&out[i], &r, sizeof r);
+    }
+    return out;
+}
+
+#if VOK_DIST_WIDE_UNITS
+VOK_DIST_TARGET_WIDE Values roots_wide(const Values &sums, int32_t p) {
+    return roots_portable(sums, p);
+}
+#endif
+
+TEST(DistanceMeasures, MinkowskyRootsKeepTheDoublesPrecisionOverItsRange) {
+    Values sums;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    for (int e = -1022; e <= 1023; e += 3) {
+        sums.push_back(std::ldexp(mantissa(rng), e));
+    }
+    sums.insert(sums.end(), {1.0, 8.0, 27.0, 16.0, 81.0, DBL_MIN, DBL_MAX, 0.125});
+    while (sums.size() % 4 != 0) {
+        sums.push_back(2.0);
+    }
+    std::vector<std::pair<const char *, Values (*)(const Values &, int32_t)>> units{
+        {"portable", roots_portable}};
+#if VOK_DIST_WIDE_UNITS
+    if (dist::wide_units_present()) {
+        units.push_back({"wide", roots_wide});
+    }
+#endif
+    for (const auto &[name, roots] : units) {
+        for (int32_t p : {2, 3, 4, 5, 7, 40, 1000, 2147483647}) {
+            const Values got = roots(sums, p);
+            for (size_t i = 0; i < sums.size(); ++i) {
+                const double want = std::pow(sums[i], 1.0 / p);
+                // pow with the rounded 1 / p differs from the exact root by
+                // up to |log(root)| units of the double.
+                const double ulps = 4.0 + std::fabs(std::log(want));
+                ASSERT_LE(std::fabs(got[i] - want), ulps * DBL_EPSILON * want)
+                    << name << ", order " << p << ", sum " << sums[i];
+            }
+        }
+    }
 }
 
 // --- Against the reference loops -------------------------------------------
