@@ -3,13 +3,15 @@
 
   run_bench.py BUILD [--rounds R] [--reps K] [--min-time S] [--cpu C]
 
-1. vok_bench once, every benchmark with K repetitions, the repetitions of all
-   benchmarks interleaved at random so that each message path, its limit and
-   the plain loop are measured side by side over the same stretch of time;
-2. R rounds of: our message path (vok_bench, every mode), then the peer
-   (peer_scipy.py: scipy's cdist and numpy) on the same corpora, on the same
-   CPU; the peer runs with OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE removed from
-   its environment, so that its BLAS picks its kernels for this CPU;
+1. vok_bench once, every benchmark but the matching ones with K repetitions,
+   the repetitions of all benchmarks interleaved at random, so that each one
+   and its reference are measured side by side over the same stretch of time;
+2. R rounds of: the matching benchmarks (message path, limit, streaming read)
+   on the wide path, the same on the portable path (--vok_units portable),
+   then the peer (peer_scipy.py: scipy's cdist and numpy) on the same
+   corpora, all on the same CPU; the peer runs with OPENBLAS_CORETYPE and
+   OPENBLAS_L2_SIZE removed from its environment, so that its BLAS picks its
+   kernels for this CPU;
 3. the tables, also written to BUILD/bench-report.md.
 
 Every figure is a median over repetitions; every target is a ratio or a bound
@@ -97,45 +99,76 @@ def limit_target(d):
     return 1.6 if d <= 8 else 1.3
 
 
-def matching_tables(runs, counts, dims):
+def stream_target(mode):
+    return 3.0 if mode in ("minkowsky", "kullback-liebler") else 2.0
+
+
+UNITS = (("wide", "wide path (AVX2 and FMA)"), ("portable", "portable path"))
+
+
+def cell(rounds, units, kind, mode, n, d):
+    v = rounds.get((units, kind, mode, n, d))
+    return statistics.median(v) if v else None
+
+
+def matching_tables(runs, rounds, counts, dims):
     ncols = [f"N={n:,}" for n in counts]
-    t = Table("1. vok.dist matching: message path / limit (median time ratio)",
-              ["mode", "d"] + ncols + ["target", "verdict"])
+    texts = []
+    big = max(counts)
+    for units, label in UNITS:
+        t = Table(f"1. vok.dist matching, {label}: message path / limit (median time ratio over "
+                  "alternating rounds)", ["mode", "d"] + ncols + ["target", "verdict"])
+        st = Table(f"1. vok.dist matching, {label}: message path / streaming read of the same "
+                   f"bytes at N={big:,}", ["mode", "d", "ratio", "target", "verdict"])
+        times = Table(f"Median times per input, µs, {label} (message path / limit / streaming "
+                      "read)", ["mode", "d"] + ncols)
+        notes = []
+        for mode in MODES:
+            for d in dims:
+                cells, tcells, ok = [], [], True
+                for n in counts:
+                    p = cell(rounds, units, "dist_path", mode, n, d)
+                    l = cell(rounds, units, "dist_limit", mode, n, d)
+                    r = cell(rounds, units, "dist_stream", mode, n, d)
+                    if p is None or l is None or r is None:
+                        cells.append("error")
+                        tcells.append("error")
+                        notes.append(f"{units} {mode} N={n} d={d}: not measured")
+                        ok = False
+                        continue
+                    ok = ok and p / l <= limit_target(d)
+                    cells.append(fmt(p / l))
+                    tcells.append(f"{p * 1e6:.1f} / {l * 1e6:.1f} / {r * 1e6:.1f}")
+                t.row([mode, d] + cells + [f"≤ {limit_target(d)}", verdict(ok)])
+                times.row([mode, d] + tcells)
+                p = cell(rounds, units, "dist_path", mode, big, d)
+                r = cell(rounds, units, "dist_stream", mode, big, d)
+                if p is None or r is None:
+                    st.row([mode, d, "error", f"≤ {stream_target(mode)}", verdict(False)])
+                else:
+                    st.row([mode, d, fmt(p / r), f"≤ {stream_target(mode)}",
+                            verdict(p / r <= stream_target(mode))])
+        texts += [t.text(notes), st.text(), times.text()]
     plain = Table("1. vok.dist matching: message path / plain loop (the same arithmetic as "
                   "defined; second reference, no target)", ["mode", "d"] + ncols)
     flat = Table("1. vok.dist matching: message path cost per stored value, max / min over N",
                  ["mode", "d", "ratio", "target", "verdict"])
-    times = Table("Median times per input, µs (message path / limit / plain loop)",
-                  ["mode", "d"] + ncols)
-    notes = []
     for mode in MODES:
         for d in dims:
-            cells, pcells, tcells, per_value, ok = [], [], [], [], True
+            pcells, per_value = [], []
             for n in counts:
-                p, perr = median(runs, f"dist_path/{mode}/{n}/{d}")
-                l, lerr = median(runs, f"dist_limit/{mode}/{n}/{d}")
-                q, qerr = median(runs, f"dist_plain/{mode}/{n}/{d}")
-                if p is None or l is None or q is None:
-                    cells.append("error")
-                    pcells.append("error")
-                    tcells.append("error")
-                    notes.append(f"{mode} N={n} d={d}: {perr or lerr or qerr}")
-                    ok = False
-                    continue
-                ok = ok and p / l <= limit_target(d)
-                per_value.append(p / n)
-                cells.append(fmt(p / l))
-                pcells.append(fmt(p / q))
-                tcells.append(f"{p * 1e6:.1f} / {l * 1e6:.1f} / {q * 1e6:.1f}")
-            t.row([mode, d] + cells + [f"≤ {limit_target(d)}", verdict(ok)])
+                p = cell(rounds, "wide", "dist_path", mode, n, d)
+                q, _ = median(runs, f"dist_plain/{mode}/{n}/{d}")
+                pcells.append(fmt(p / q) if p is not None and q is not None else "error")
+                if p is not None:
+                    per_value.append(p / n)
             plain.row([mode, d] + pcells)
-            times.row([mode, d] + tcells)
             if len(per_value) == len(counts):
                 f = max(per_value) / min(per_value)
                 flat.row([mode, d, fmt(f), "≤ 1.3", verdict(f <= 1.3)])
             else:
                 flat.row([mode, d, "-", "≤ 1.3", verdict(False)])
-    return t.text(notes), plain.text(), flat.text(), times.text()
+    return texts, plain.text(), flat.text()
 
 
 def store_table(runs):
@@ -228,7 +261,7 @@ def peer_target(d):
     return 0.6 if d >= 32 else 1.0
 
 
-def peer_table(ours, peer, counts, dims):
+def peer_table(rounds, peer, counts, dims):
     ncols = [f"N={n:,}" for n in counts]
     t = Table("5. Peer: message path / scipy cdist or numpy, median over alternating rounds",
               ["metric", "d"] + ncols + ["target", "verdict"])
@@ -237,7 +270,7 @@ def peer_table(ours, peer, counts, dims):
         for d in dims:
             cells, tcells, ok = [], [], True
             for n in counts:
-                o = ours.get((mode, n, d), [])
+                o = rounds.get(("wide", "dist_path", mode, n, d), [])
                 s = peer.get((metric, n, d), [])
                 if not o or not s:
                     cells.append("error")
@@ -260,20 +293,25 @@ def peer_env():
     return env
 
 
+MATCHING = "^dist_(path|limit|stream)/"
+
+
 def peer_rounds(args, exe, data, build):
-    """Our message path and the peer, alternately, on the same corpora:
-    {(mode or metric, n, d): [per-repetition seconds]} for each side."""
+    """The matching benchmarks on each path and the peer, alternately, on the
+    same corpora: {(units, kind, mode, n, d): [seconds]} for ours and
+    {(metric, n, d): [seconds]} for the peer."""
     ours, peer = {}, {}
-    peer_filter = "^dist_path/"
     for k in range(args.rounds):
-        out = os.path.join(build, f"bench-peer-ours-{k}.json")
-        run([exe, f"--benchmark_filter={peer_filter}", "--benchmark_repetitions=3",
-             f"--benchmark_min_time={args.min_time}", f"--benchmark_out={out}",
-             "--benchmark_out_format=json", "--benchmark_format=json"],
-            stdout=subprocess.DEVNULL)
-        for name, r in bench_runs(out).items():
-            _, mode, n, d = name.split("/")
-            ours.setdefault((mode, int(n), int(d)), []).extend(r["seconds"])
+        for units, _ in UNITS:
+            out = os.path.join(build, f"bench-rounds-{units}-{k}.json")
+            run([exe, "--vok_units", units, f"--benchmark_filter={MATCHING}",
+                 "--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true",
+                 f"--benchmark_min_time={args.min_time}", f"--benchmark_out={out}",
+                 "--benchmark_out_format=json", "--benchmark_format=json"],
+                stdout=subprocess.DEVNULL)
+            for name, r in bench_runs(out).items():
+                kind, mode, n, d = name.split("/")
+                ours.setdefault((units, kind, mode, int(n), int(d)), []).extend(r["seconds"])
         res = run([args.python, os.path.join(HERE, "peer_scipy.py"), data, "--reps=3",
                    f"--min-time={args.min_time}"], capture_output=True, text=True, env=peer_env())
         for line in res.stdout.splitlines():
@@ -283,7 +321,8 @@ def peer_rounds(args, exe, data, build):
 
 
 def machine_note(exe):
-    wide = subprocess.run([exe, "--vok_units"], capture_output=True, text=True).stdout.strip()
+    wide = subprocess.run([exe, "--vok_print_units"], capture_output=True,
+                          text=True).stdout.strip()
     return f"vok.dist's measures ran on the {wide or 'unknown'} path of this processor."
 
 
@@ -314,7 +353,7 @@ def main():
     dims = sorted({d for _, d in sizes})
 
     if not args.report_only:
-        run([exe, f"--benchmark_repetitions={args.reps}",
+        run([exe, f"--benchmark_filter=-{MATCHING}", f"--benchmark_repetitions={args.reps}",
              "--benchmark_enable_random_interleaving=true", f"--benchmark_min_time={args.min_time}",
              f"--benchmark_out={main_json}", "--benchmark_out_format=json"])
         ours, peer = peer_rounds(args, exe, data, build)
@@ -325,14 +364,14 @@ def main():
     runs = bench_runs(main_json)
     with open(peer_json) as f:
         saved = json.load(f)
-    ours = {(m, n, d): v for m, n, d, v in saved["ours"]}
+    ours = {(u, k, m, n, d): v for u, k, m, n, d, v in saved["ours"]}
     peer = {(m, n, d): v for m, n, d, v in saved["peer"]}
 
-    ratio, plain, flat, times = matching_tables(runs, counts, dims)
+    matching, plain, flat = matching_tables(runs, ours, counts, dims)
     peer_ratio, peer_times = peer_table(ours, peer, counts, dims)
-    report = "\n".join([f"All runs on CPU {cpu}. {machine_note(exe)}", "", ratio, flat,
-                        store_table(runs), memory_table(runs), checks_table(runs), peer_ratio,
-                        plain, times, peer_times])
+    report = "\n".join([f"All runs on CPU {cpu}. {machine_note(exe)}", ""] + matching +
+                       [flat, store_table(runs), memory_table(runs), checks_table(runs),
+                        peer_ratio, plain, peer_times])
     print()
     print(report)
     with open(os.path.join(build, "bench-report.md"), "w") as f:

@@ -26,6 +26,14 @@
 // across the two paths of the pass (measure_pass.h), whose conventions for
 // passing vectors differ.
 #define VOK_DIST_VECTOR_FN __attribute__((always_inline)) inline
+// Every function over vectors is always inlined (VOK_DIST_VECTOR_FN), so
+// GCC's note that a vector argument would pass otherwise without AVX is
+// moot; it stays off to the end of the file that includes this one, where
+// the compiler instantiates the pass.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace dist {
 
 typedef double Four __attribute__((vector_size(32)));
