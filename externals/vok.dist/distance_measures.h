@@ -5,11 +5,10 @@
 // The statistics of the whole lists (norms, sums, counts) come ready from the
 // caller, so each measure is one pass over the n compared values.
 //
-// Every sum is computed in double, in independent partial sums added up in a
-// fixed order at the end (row_sums.h; for kullback-liebler and the higher
-// Minkowsky orders, kLanes of them), so that they fill vector registers; the
-// values differ from a plain left-to-right loop only in the last bits of
-// the double.
+// Every sum of the pass is computed in double, in independent partial sums
+// added up in a fixed order at the end (row_sums.h), so that they fill
+// vector registers; the values differ from a plain left-to-right loop only
+// in the last bits of the double.
 #ifndef VOK_DIST_DISTANCE_MEASURES_H
 #define VOK_DIST_DISTANCE_MEASURES_H
 
@@ -22,11 +21,6 @@
 #include <limits>
 
 namespace dist {
-
-// Partial sums of the measures that take a power or a logarithm per term:
-// eight doubles fill two 256-bit registers, and at d = 8 a record is one
-// round of them.
-constexpr int kLanes = 8;
 
 // The input, read once per input list, with the arrays derived from it that
 // the measures share across every record. The arrays hold count values each;
@@ -70,12 +64,6 @@ inline void query_prepare(Query &q, int mode, double *work) {
         q.log_positive = pos;
         q.log_negative = neg;
     }
-}
-
-// The fixed tree in which kLanes partial sums are added: halves, then
-// quarters, then the last pair, as vector registers split.
-inline double lanes_total(const double *acc) {
-    return ((acc[0] + acc[4]) + (acc[2] + acc[6])) + ((acc[1] + acc[5]) + (acc[3] + acc[7]));
 }
 
 // The sum of the squared differences: euclidian before its root, which the
@@ -188,24 +176,18 @@ struct KullbackLieblerTerm {
 };
 
 // With log10 |r| of every stored value kept with the store (r_log) and the
-// logarithms of the input once per query, term after term as defined: no
-// logarithm per term.
+// logarithms of the input once per query, term after term as defined, in
+// one running sum: for the few records whose branch-free sum is not a
+// number, and kept out of vectors, where g++ 12 at -O3 once made choices of
+// this kind into masked loads under the wrong lanes' masks.
 template <typename V>
 inline double kullback_liebler(const V *r, const double *r_log, const Query &q, long n) {
     const double *x = q.values, *lp = q.log_positive, *ln = q.log_negative;
-    double acc[kLanes] = {};
-    long i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        for (int k = 0; k < kLanes; ++k) {
-            acc[k] += kullback_liebler_term(x[i + k], (double)r[i + k], lp[i + k], ln[i + k],
-                                            r_log[i + k]);
-        }
+    double sum = 0.0;
+    for (long i = 0; i < n; ++i) {
+        sum += kullback_liebler_term(x[i], (double)r[i], lp[i], ln[i], r_log[i]);
     }
-    double tail = 0.0;
-    for (; i < n; ++i) {
-        tail += kullback_liebler_term(x[i], (double)r[i], lp[i], ln[i], r_log[i]);
-    }
-    return lanes_total(acc) + tail;
+    return sum;
 }
 
 // The same without the stored logarithms (when memory for them could not be
