@@ -27,10 +27,10 @@
 // passing vectors differ.
 #define VOK_DIST_VECTOR_FN __attribute__((always_inline)) inline
 // Every function over vectors is always inlined (VOK_DIST_VECTOR_FN), so
-// GCC's note that a vector argument would pass otherwise without AVX is
+// the compiler's note that a vector argument would pass otherwise without AVX is
 // moot; it stays off to the end of the file that includes this one, where
 // the compiler instantiates the pass.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__) || defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
