@@ -86,7 +86,7 @@ int main(int argc, char **argv) {
         const bool units = std::strcmp(argv[i], "--vok_units") == 0 && i + 1 < argc;
         if (units && std::strcmp(argv[i + 1], "portable") == 0) {
             // Before the externals are loaded: vok.dist chooses its path then.
-            setenv("VOK_DIST_UNITS", "portable", 1);
+            setenv("VOK_DIST_VECTOR_PATH", "portable", 1);
             vok_bench::units_in_use = vok_bench::Units::portable;
         }
         const int taken = units ? 2
@@ -106,7 +106,9 @@ int main(int argc, char **argv) {
         argc -= taken;
     }
     if (print_units) {
-        std::printf("%s\n", vok_bench::wide_units_here() ? "wide (AVX2 and FMA)" : "portable");
+        const bool wide =
+            vok_bench::bench_units() == vok_bench::Units::wide && vok_bench::wide_units_here();
+        std::printf("%s\n", wide ? "wide (AVX2 and FMA)" : "portable");
         return 0;
     }
     vok_bench::rig_setup();

@@ -39,14 +39,23 @@ struct PathOf {
 };
 using Path = PathOf<Store>;
 
+// Both paths where the processor has the wider units, or the one that
+// VOK_DIST_VECTOR_PATH asks for (measure_pass.h).
 template <typename S>
 std::vector<PathOf<S>> paths_of() {
-    std::vector<PathOf<S>> p{{"portable", dist::measure_store_portable<S, Collect>}};
+    const dist::PathAsked asked = dist::path_asked();
+    std::vector<PathOf<S>> p;
+    if (asked != dist::PathAsked::kWide) {
+        p.push_back({"portable", dist::measure_store_portable<S, Collect>});
+    }
 #if VOK_DIST_WIDE_UNITS
-    if (dist::wide_units_present()) {
+    if (dist::wide_units_present() && asked != dist::PathAsked::kPortable) {
         p.push_back({"wide", dist::measure_store_wide<S, Collect>});
     }
 #endif
+    if (p.empty()) {
+        ADD_FAILURE() << "VOK_DIST_VECTOR_PATH=wide, and this processor has no AVX2 and FMA";
+    }
     return p;
 }
 
@@ -535,7 +544,7 @@ TEST(DistanceMeasures, EveryModeAgreesWithTheReferenceOnAStorePastTheCaches) {
     for (size_t i = 5; i < rows.size(); i += 37 + i % 11) {
         rows[i].resize((size_t)(rng() % (2 * d)), 0.5);
     }
-    ASSERT_GT((long)rows.size() * d * (long)sizeof(Store::Value), dist::kCachedBytes);
+    ASSERT_GT(rows.size() * (size_t)d * sizeof(Store::Value), dist::kCachedBytes);
     Store s{};
     fill(s, rows);
     for (const Path &p : paths()) {
@@ -569,7 +578,9 @@ TEST(DistanceMeasures, KullbackLieblerLogarithmsFollowTheStore) {
         ASSERT_TRUE(s.replace(i, (long)rows[i].size(),
                               [&rows, i](long j) { return (Store::Value)rows[i][j]; }));
     }
-    const Path path = paths().back();
+    const std::vector<Path> all = paths();
+    ASSERT_FALSE(all.empty());
+    const Path path = all.back();
     const Values logged = measure(path, s, kKullbackLiebler, input, {2, 0, true});
     for (size_t i = 0; i < rows.size(); ++i) {
         const long n = (long)std::min(rows[i].size(), input.size());
