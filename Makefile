@@ -16,6 +16,7 @@
 #   make deken        the deken archive (build-deken/)
 #   make package      the Max package vok.descriptors/ and its zip, in build/max-package/
 #   make max-windows [MAX_SDK=DIR]   the externals for Max on Windows (mingw-w64)
+#   make pitch-eval   vok.fund on rendered instrument notes, beside Pd's sigmund~ and fiddle~
 
 BUILD      ?= build
 TEST_BUILD ?= build-asan
@@ -38,10 +39,13 @@ FUZZ_DEPS     = clang libclang-rt-dev
 MEMCHECK_DEPS = valgrind
 # The Windows externals and the checks against the Max SDK (make test runs them).
 MAX_WINDOWS_DEPS = g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+# Wine, which make test runs the Windows externals under (tests/max).
+WINE_DEPS = wine64
 
 # Pure Data: Pd itself, its headers and its GUI, and what the Pd tests use
-# (python3; Xvfb, xwd, xwininfo, xdotool and ImageMagick for the GUI test).
-PD_DEPS   = puredata-core puredata-dev puredata-gui python3 xvfb x11-apps x11-utils xdotool imagemagick
+# (sigmund~ from puredata-extra for vok.fund's example; python3; Xvfb, xwd,
+# xwininfo, xdotool and ImageMagick for the GUI test).
+PD_DEPS   = puredata-core puredata-dev puredata-gui puredata-extra python3 xvfb x11-apps x11-utils xdotool imagemagick
 DEB_DEPS  = debhelper dh-puredata dpkg-dev
 PREFIX    ?= /usr/local/lib/pd-externals
 DEB_BUILD ?= build-deb
@@ -85,7 +89,7 @@ pd-deps:
 	@sh tools/ensure-deps.sh $(PD_DEPS)
 
 test-build: deps pd-deps
-	@sh tools/ensure-deps.sh $(MAX_WINDOWS_DEPS)
+	@sh tools/ensure-deps.sh $(MAX_WINDOWS_DEPS) $(WINE_DEPS)
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON -DVOK_WERROR=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 
@@ -166,10 +170,11 @@ oom-sweep: test-build
 
 # Rewrites every golden transcript from what its script prints now (see
 # tests/README.md), then the single-precision build's own where its output
-# differs; one test at a time, since some share a transcript.
+# differs; one test at a time, since some share a transcript. The Windows
+# runs (max.wine.*) only compare: the transcripts are Linux's.
 golden-update: test-build float32-build
 	cd $(TEST_BUILD) && VOK_UPDATE_GOLDEN=1 ctest -R 'golden|example|^runner\.(stdin|path)$$' \
-		--output-on-failure
+		-E '^max\.wine\.' --output-on-failure
 	cd $(FLOAT32_BUILD) && VOK_UPDATE_GOLDEN=1 ctest -L '^golden$$' --output-on-failure
 
 clean:
@@ -190,6 +195,25 @@ bench:
 	    -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target vok_bench
 	$(BENCH_PYTHON) bench/run_bench.py $(BENCH_BUILD) --python $(BENCH_PYTHON) $(BENCH_ARGS)
+
+# make pitch-eval: how well vok.fund names the notes of sampled instruments,
+# beside Pd's sigmund~ and fiddle~ on the same audio (bench/pitch_eval/):
+# notes rendered with fluidsynth from two Debian soundfonts, the table printed
+# and written to $(BUILD)/pitch-eval/table.md. An evaluation, not a test.
+# PITCH_EVAL_ARGS passes options on, e.g. PITCH_EVAL_ARGS=--sweep.
+PITCH_EVAL_PYTHON ?= /usr/bin/python3
+PITCH_EVAL_ARGS   ?=
+PITCH_EVAL_DEPS    = $(DEPS) fluidsynth timgm6mb-soundfont csound-soundfont puredata-core \
+                     puredata-extra python3 python3-numpy
+
+.PHONY: pitch-eval
+pitch-eval:
+	@sh tools/ensure-deps.sh $(PITCH_EVAL_DEPS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target vokhost_runner vok_fund_bundle
+	rm -rf $(BUILD)/pitch-eval && mkdir -p $(BUILD)/pitch-eval
+	$(PITCH_EVAL_PYTHON) bench/pitch_eval/pitch_eval.py --vokhost $(BUILD)/bin/vokhost \
+		--work $(BUILD)/pitch-eval --out $(BUILD)/pitch-eval/table.md $(PITCH_EVAL_ARGS)
 
 # make max-windows: vok.dist.mxe64 and vok.fund.mxe64 in
 # build-max-windows/externals/, cross-compiled with mingw-w64 through the Max

@@ -115,6 +115,7 @@ int main(int argc, char **argv) {
     vok_bench::register_dist_benchmarks();
     vok_bench::register_fund_benchmarks();
     vok_bench::register_host_benchmarks();
+    vok_bench::register_patcher_benchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -6,6 +6,7 @@
 //   dist_memory/N/D                           bytes per record (counters)
 //   fund_path/PAIRS, fund_alone/PAIRS         one estimation
 //   host_gimme/ATOMS, host_hop/ATOMS          dispatch and one cord
+//   patcher_cords/N, patcher_inlets/N         vokhost loading a patcher
 #ifndef VOK_BENCH_SUITE_HPP
 #define VOK_BENCH_SUITE_HPP
 
@@ -28,6 +29,7 @@ Units bench_units();
 void register_dist_benchmarks();
 void register_fund_benchmarks();
 void register_host_benchmarks();
+void register_patcher_benchmarks();
 
 } // namespace vok_bench
 

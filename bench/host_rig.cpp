@@ -75,7 +75,7 @@ void deliver_text(t_object *box, const std::string &text) {
     t_atom *av = nullptr;
     atom_setparse(&ac, &av, text.c_str());
     if (ac > 0 && atom_gettype(&av[0]) == A_SYM) {
-        object_deliver(box, 0, atom_getsym(&av[0]), ac - 1, av + 1);
+        host_object_deliver(box, 0, atom_getsym(&av[0]), ac - 1, av + 1);
     }
     sysmem_freeptr(av);
 }

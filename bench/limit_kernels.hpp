@@ -23,7 +23,7 @@
 #ifndef VOK_BENCH_LIMIT_KERNELS_HPP
 #define VOK_BENCH_LIMIT_KERNELS_HPP
 
-#include "ext.h"
+#include "host_types.h"
 
 namespace vok_bench {
 

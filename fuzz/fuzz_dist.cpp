@@ -234,7 +234,7 @@ struct Harness {
     // Keys and size of the store, asked the way a patch asks.
     void check_store() {
         probe.clear();
-        object_deliver(box, 0, gensym("getkeys"), 0, nullptr);
+        host_object_deliver(box, 0, gensym("getkeys"), 0, nullptr);
         if (model.records.empty()) {
             trail.check(probe.received.empty(), "getkeys on an empty store sent something");
         } else {
@@ -243,7 +243,7 @@ struct Harness {
         }
         trail.check(probe.console.empty(), "getkeys wrote to the console");
         probe.clear();
-        object_deliver(box, 1, gensym("dump"), 0, nullptr);
+        host_object_deliver(box, 1, gensym("dump"), 0, nullptr);
         std::string want = "Number of items: " + std::to_string(model.records.size());
         trail.check(probe.console.size() == 1 && !probe.console[0].is_error &&
                         probe.console[0].text == want,

@@ -1,11 +1,11 @@
-// Fuzzes the reader of vok.dist's store file (store_file_reader.h) on its
+// Fuzzes the reader of vok.dist's store file (store_file/store_file_reader.h) on its
 // own, handing it the bytes in pieces of a size the input chooses. Whatever
 // the bytes, the reader must end with a verdict: a refusal with one line of
 // text and a record no further than the records it took, or the records,
 // which the writer must then write as a file that reads back as the very
 // same records, and writes as the very same text again.
-#include "store_file_reader.h"
-#include "store_file_writer.h"
+#include "store_file/store_file_reader.h"
+#include "store_file/store_file_writer.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,9 @@
-// The five measures of vok.dist as plain C++ over plain arrays, free of any
-// host type: r holds the values of one stored list (of the store's value
-// type), the query the input list with what is derived from it once per
-// input, n the number of values compared (the shorter length of the two).
+// The five measures of vok.dist as the pass over the store computes them
+// (measure_definitions.h says what they are), plain C++ over plain arrays,
+// free of any host type: r holds the values of one stored list (of the
+// store's value type), the query the input list with what is derived from it
+// once per input, n the number of values compared (the shorter length of
+// the two).
 // The statistics of the whole lists (norms, sums, counts) come ready from the
 // caller, so each measure is one pass over the n compared values.
 //
@@ -12,6 +14,7 @@
 #ifndef VOK_DIST_DISTANCE_MEASURES_H
 #define VOK_DIST_DISTANCE_MEASURES_H
 
+#include "measure_definitions.h"
 #include "row_sums.h"
 #include "vector_roots.h"
 
@@ -82,12 +85,7 @@ inline double euclidian(const V *r, const Query &q, long n) {
 // defined: for the sums that multiplication cannot give to full precision.
 template <typename V>
 inline double minkowsky_sum_pow(const V *r, const Query &q, long n) {
-    const double p = (double)q.order;
-    double sum = 0.0;
-    for (long i = 0; i < n; ++i) {
-        sum += std::pow(std::fabs((double)r[i] - q.values[i]), p);
-    }
-    return sum;
+    return defined::minkowsky_sum(span_of(r, n), span_of(q.values, n), q.order);
 }
 
 // The measure the long way, for a record whose sum of powers by
@@ -195,16 +193,7 @@ inline double kullback_liebler(const V *r, const double *r_log, const Query &q, 
 // Both give the sum, which the pass divides by the number of records.
 template <typename V>
 inline double kullback_liebler_direct(const V *r, const Query &q, long n) {
-    const double *x = q.values;
-    double sum = 0.0;
-    for (long i = 0; i < n; ++i) {
-        const double qi = x[i], ri = (double)r[i];
-        if (qi == 0.0) {
-            continue;
-        }
-        sum += ri == 0.0 ? qi * std::log10(qi) : (qi - ri) * std::log10(qi / ri);
-    }
-    return sum;
+    return defined::kullback_liebler(span_of(r, n), span_of(q.values, n), 1.0);
 }
 
 // The search for the closest record over the values of a pass, in store

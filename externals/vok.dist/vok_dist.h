@@ -1,6 +1,6 @@
 // The instance of vok.dist, apart from its class file (vok_dist.cpp) so that
 // the tests and the fuzz harness can read what no outlet shows: the input
-// buffer, the search's smallest and largest values, the records of the store.
+// buffer and the records of the store.
 //
 // The store is the object's own (record_store.h): values contiguous in
 // pages at the precision of the host's float atoms, every record's sum and
@@ -129,11 +129,8 @@ typedef struct _vok_dist {
     double input_sum;
     double input_sum_sq;
     double input_norm;
-    t_atom best_key; // key of the closest record of the last search
-    double min_dist; // smallest value of the last search (values that are numbers)
-    double max_dist; // largest value of the last search (values that are numbers)
-    t_int32 append;  // attribute "append": every keyed list makes a new record
-    t_int32 quiet;   // attribute "quiet": no key list after a new record
+    t_int32 append; // attribute "append": every keyed list makes a new record
+    t_int32 quiet;  // attribute "quiet": no key list after a new record
     t_vok_dist_store store;
     // What the measures derive from the input once per input (centred
     // values, logarithms), 3 values per value of an input of up to

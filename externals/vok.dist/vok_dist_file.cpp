@@ -1,18 +1,21 @@
 // The messages "write FILE" and "read FILE": the store to a file and back,
-// in the format of store_file_format.h, through the host's path and file
+// in the format of store_file/store_file_format.h, through the host's path and file
 // calls, so that the same code finds and makes files as each host's users
 // expect (docs/store-file.md).
 //
-// Nothing is ever lost. A write goes to a file beside FILE, which is
-// flushed, closed and only then renamed over FILE; on any failure that file
-// is deleted and FILE stays as it was. A read gathers the records in a store
-// of their own and puts it in place of the object's only once the whole file
+// Nothing is ever lost. A write goes to a new file beside FILE, which takes
+// FILE's name only once it is whole on the disk (file_replace.h); on any
+// failure FILE stays as it was. A read gathers the records in a store of
+// their own and puts it in place of the object's only once the whole file
 // is read.
 #include "vok_dist.h"
 
-#include "store_file_reader.h"
+#include "file_facts.h"
+#include "file_reason.h"
+#include "file_replace.h"
+#include "store_file/store_file_reader.h"
+#include "store_file/store_file_writer.h"
 #include "vok_descriptors.h"
-#include "store_file_writer.h"
 
 #include <cmath>
 #include <cstddef>
@@ -26,16 +29,6 @@ namespace sf = dist::store_file;
 
 const t_fourcc vok_dist_file_type = 0x4a534f4eu; // 'JSON'
 
-// The reason for a host file call's error code: the system's words for the
-// codes this host gives, the number for any other.
-void vok_dist_file_reason(t_max_err code, char *out, size_t room) {
-    if (code > 0 && code < 4096) {
-        std::snprintf(out, room, "%s", std::strerror((int)code));
-    } else {
-        std::snprintf(out, room, "error %lld", (long long)code);
-    }
-}
-
 // A name that says where it is from the top ("/a/b", "C:/a", "Disk:/a").
 bool vok_dist_file_absolute(const char *name) {
     if (name[0] == '/' || name[0] == '\\') {
@@ -44,6 +37,22 @@ bool vok_dist_file_absolute(const char *name) {
     const char *colon = std::strchr(name, ':');
     const char *slash = std::strpbrk(name, "/\\");
     return colon && (!slash || colon < slash);
+}
+
+// Without a file name, the save dialog (saving) or the open dialog names
+// one, starting from filename: false when it is cancelled (the host says so
+// when it has no dialog). shown becomes the file's whole path.
+bool vok_dist_file_dialog(bool saving, char *filename, short *path, char *shown) {
+    t_fourcc type = vok_dist_file_type;
+    const short cancelled = saving ? saveasdialog_extended(filename, path, &type, &type, 1)
+                                   : open_dialog(filename, path, &type, &type, 1);
+    if (cancelled != 0) {
+        return false;
+    }
+    if (path_toabsolutesystempath(*path, filename, shown) != MAX_ERR_NONE) {
+        std::snprintf(shown, MAX_PATH_CHARS, "%s", filename);
+    }
+    return true;
 }
 
 // The folder the object was made in, or the host's default folder.
@@ -125,14 +134,7 @@ struct vok_dist_pending {
 bool vok_dist_write_place(t_vok_dist *x, t_symbol *file, char *filename, short *path, char *shown) {
     if (file == gensym("")) {
         std::snprintf(filename, MAX_FILENAME_CHARS, "vok.dist.json");
-        t_fourcc type = vok_dist_file_type;
-        if (saveasdialog_extended(filename, path, &type, &type, 1) != 0) {
-            return false; // cancelled (the host says so when it has no dialog)
-        }
-        if (path_toabsolutesystempath(*path, filename, shown) != MAX_ERR_NONE) {
-            std::snprintf(shown, MAX_PATH_CHARS, "%s", filename);
-        }
-        return true;
+        return vok_dist_file_dialog(true, filename, path, shown);
     }
     const char *name = file->s_name;
     std::snprintf(shown, MAX_PATH_CHARS, "%s", name);
@@ -158,7 +160,7 @@ bool vok_dist_write_place(t_vok_dist *x, t_symbol *file, char *filename, short *
     }
     if (err != 0) {
         char reason[128];
-        vok_dist_file_reason(err, reason, sizeof reason);
+        vok_file_reason(err, reason, sizeof reason);
         object_error((t_object *)x, "write %s: no folder to write it in (%s)", name, reason);
         return false;
     }
@@ -186,50 +188,53 @@ void vok_dist_dowrite(t_vok_dist *x, t_symbol *file, short argc, t_atom *argv) {
     if (!vok_dist_write_place(x, file, filename, &path, shown)) {
         return;
     }
-    char temp[MAX_FILENAME_CHARS];
-    if (std::snprintf(temp, sizeof temp, "%s.writing", filename) >= (int)sizeof temp) {
-        object_error((t_object *)x, "write %s: the name is too long", shown);
-        return;
-    }
-    char reason[128];
-    t_filehandle fh = nullptr;
-    short err = path_createsysfile(temp, path, vok_dist_file_type, &fh);
-    if (err != 0) {
-        vok_dist_file_reason(err, reason, sizeof reason);
-        object_error((t_object *)x, "write %s: cannot make a file in its folder (%s)", shown,
-                     reason);
-        return;
-    }
-    vok_dist_file_out out{fh, MAX_ERR_NONE};
-    sf::Writer<vok_dist_file_out> writer(out);
-    const vok_dist_stored stored{x->store};
-    const bool written = writer.write_store<t_atom_float>(
-        stored.size(), [&stored](long i) { return stored.key(i); },
-        [&stored](long i) { return stored.count(i); },
-        [&stored](long i, long j) { return stored.value(i, j); });
-    const t_max_err closed = sysfile_close(fh);
-    if (!written || closed != MAX_ERR_NONE) {
-        path_deletefile(temp, path);
-        if (!written && !writer.output_failed()) {
-            object_error((t_object *)x,
-                         "write %s: record %ld: the key is not UTF-8 text, which the file needs; "
-                         "nothing was written",
-                         shown, writer.failed_record());
-        } else {
-            vok_dist_file_reason(!written ? out.error : closed, reason, sizeof reason);
-            object_error((t_object *)x, "write %s: %s; the file is left as it was", shown, reason);
+    char refusal[128];
+    auto body = [x, &refusal](t_filehandle fh) {
+        vok_dist_file_out out{fh, MAX_ERR_NONE};
+        sf::Writer<vok_dist_file_out> writer(out);
+        const vok_dist_stored stored{x->store};
+        vok_file_outcome outcome;
+        if (!writer.write_store<t_atom_float>(
+                stored.size(), [&stored](long i) { return stored.key(i); },
+                [&stored](long i) { return stored.count(i); },
+                [&stored](long i, long j) { return stored.value(i, j); })) {
+            if (writer.output_failed()) {
+                outcome.error = out.error;
+            } else {
+                std::snprintf(refusal, sizeof refusal,
+                              "record %ld: the key is not UTF-8 text, which the file needs; "
+                              "nothing was written",
+                              writer.failed_record());
+                outcome.refused = refusal;
+            }
         }
-        return;
-    }
-    err = path_renamefile(temp, path, filename);
-    if (err != 0) {
-        path_deletefile(temp, path);
-        vok_dist_file_reason(err, reason, sizeof reason);
-        object_error((t_object *)x, "write %s: cannot put the file in place (%s)", shown, reason);
+        return outcome;
+    };
+    char why[2 * MAX_FILENAME_CHARS + 256];
+    if (!vok_file_replace(path, filename, vok_dist_file_type, body, why, sizeof why)) {
+        object_error((t_object *)x, "write %s: %s", shown, why);
     }
 }
 
 // ------------------------------------------------------------ read
+
+// Why a name that was not found is not read: the host finds regular files
+// only, so say what stands under the name where it was looked for first.
+const char *vok_dist_read_missing(t_vok_dist *x, const char *name) {
+    char full[MAX_PATH_CHARS], target[MAX_PATH_CHARS];
+    if (vok_dist_file_absolute(name)) {
+        std::snprintf(full, sizeof full, "%s", name);
+    } else if (path_toabsolutesystempath(vok_dist_file_folder(x), name, full) != MAX_ERR_NONE) {
+        return "no such file";
+    }
+    vok_file_facts facts;
+    if (vok_file_look(full, &facts, target, sizeof target) != 0) {
+        return "no such file";
+    }
+    return facts.kind == VOK_FILE_FOLDER  ? "it is a folder"
+           : facts.kind == VOK_FILE_OTHER ? "it is not a regular file"
+                                          : "no such file";
+}
 
 // Where FILE is: a relative name in the object's folder first, then where
 // the host finds files by name; an absolute path as it stands; without
@@ -238,13 +243,7 @@ bool vok_dist_read_place(t_vok_dist *x, t_symbol *file, char *filename, short *p
     t_fourcc type = vok_dist_file_type;
     if (file == gensym("")) {
         filename[0] = 0;
-        if (open_dialog(filename, path, &type, &type, 1) != 0) {
-            return false; // cancelled (the host says so when it has no dialog)
-        }
-        if (path_toabsolutesystempath(*path, filename, shown) != MAX_ERR_NONE) {
-            std::snprintf(shown, MAX_PATH_CHARS, "%s", filename);
-        }
-        return true;
+        return vok_dist_file_dialog(false, filename, path, shown);
     }
     const char *name = file->s_name;
     std::snprintf(shown, MAX_PATH_CHARS, "%s", name);
@@ -259,7 +258,7 @@ bool vok_dist_read_place(t_vok_dist *x, t_symbol *file, char *filename, short *p
     }
     std::snprintf(filename, MAX_PATH_CHARS, "%s", name);
     if (locatefile_extended(filename, path, &type, nullptr, 0) != 0) {
-        object_error((t_object *)x, "read %s: no such file", name);
+        object_error((t_object *)x, "read %s: %s", name, vok_dist_read_missing(x, name));
         return false;
     }
     return true;
@@ -300,7 +299,7 @@ void vok_dist_doread(t_vok_dist *x, t_symbol *file, short argc, t_atom *argv) {
         if (fh) {
             sysfile_close(fh);
         }
-        vok_dist_file_reason(err, reason, sizeof reason);
+        vok_file_reason(err, reason, sizeof reason);
         object_error((t_object *)x, "read %s: cannot open the file (%s)", shown, reason);
         return;
     }
@@ -354,13 +353,13 @@ bool vok_dist_file_argument(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv,
 void vok_dist_write(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv) {
     t_symbol *file = nullptr;
     if (vok_dist_file_argument(x, s, argc, argv, &file)) {
-        defer(x, VOK_METHOD(vok_dist_dowrite), file, 0, nullptr);
+        defer(x, (method)vok_dist_dowrite, file, 0, nullptr);
     }
 }
 
 void vok_dist_read(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv) {
     t_symbol *file = nullptr;
     if (vok_dist_file_argument(x, s, argc, argv, &file)) {
-        defer(x, VOK_METHOD(vok_dist_doread), file, 0, nullptr);
+        defer(x, (method)vok_dist_doread, file, 0, nullptr);
     }
 }

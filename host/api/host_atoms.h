@@ -26,8 +26,9 @@ HOST_API void *atom_getobj(const t_atom *a);
 
 /* Parses text as a message box does: a word that reads whole as an integer is
    an int ("5", "-3"), one that reads whole as a decimal number with a point or
-   an exponent is a float ("5.", "1e3", "-0.25"), anything else a symbol; text
-   in double quotes is one symbol, quotes removed ("" is the empty symbol).
+   an exponent is a float ("5.", ".5", "1e3", "-0.25"), anything else a symbol
+   ("+5", "0x10"); text in double quotes is one symbol, quotes removed (""
+   is the empty symbol).
    With *av null the host allocates the atoms (release them with
    sysmem_freeptr) and sets *ac to their number; otherwise at most *ac atoms
    are written into *av and *ac becomes the number written. */

@@ -98,10 +98,11 @@ TEST(Atoms, ParseReadsWordsAsMessageBoxesDo) {
         const char *shown;
     } cases[] = {
         {"5 5. 1e3 -0.25 foo", "lfffs", "5 5 1000 -0.25 foo"},
-        {"+3 -3 .5 5e 0x10 inf nan", "llfssss", "3 -3 0.5 5e 0x10 inf nan"},
+        // The words another reader might take for numbers are symbols.
+        {"+3 -3 .5 5e 0x10 inf nan - -.", "slfssssss", "+3 -3 0.5 5e 0x10 inf nan - -."},
         {"\"two words\" \"\" a\\ b", "sss", "two words  a b"},
         {"  spaced\tout\n", "ss", "spaced out"},
-        {"99999999999999999999", "f", "1e+20"},
+        {"99999999999999999999", "f", "1e20"},
         {"1e999 -1e999 1e-999", "fff", "inf -inf 0"},
         {"", "", ""},
     };

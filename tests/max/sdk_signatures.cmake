@@ -32,8 +32,11 @@ string(REGEX MATCHALL "t_[A-Za-z0-9_]+" api_types "${api_text}")
 string(REGEX MATCHALL "(A|ASSIST|CLASS_FLAG|MAX_ERR|OBJ_FLAG|JBOX)_[A-Z0-9_]+" api_constants
        "${api_text}")
 
-# What the externals use.
+# What the externals use, themselves or through the stand-in's attribute
+# macros (CLASS_ATTR_*, in its ext_obex.h), which call the host API in their
+# place.
 file(GLOB_RECURSE ext_sources ${SOURCE}/externals/*.cpp ${SOURCE}/externals/*.h)
+list(APPEND ext_sources ${SOURCE}/host/api/ext_obex.h)
 set(ext_text "")
 foreach(f ${ext_sources})
     file(READ ${f} t)

@@ -21,7 +21,10 @@
 //   vok_oom_sweep [--stride K] [--only N] [--jobs J] [--quiet] SCRIPT...
 //
 // A script with a patcher beside it (NAME.vok and NAME.maxpat) runs after
-// the patcher opens, as "vokhost NAME.maxpat NAME.vok" runs it.
+// the patcher opens, as "vokhost NAME.maxpat NAME.vok" runs it. Each run has
+// a folder of its own to run in, made anew (what a script writes, such as
+// vok.dist's store file, must not reach a run beside it), and finds files
+// to read there and then beside the script, as vokhost does.
 // With --stride K only every Kth allocation fails (a sample); with --only N
 // only the Nth (to look closer at one run: its output follows). Prints one
 // line per script and the total of allocations failed; exit status 1 when a
@@ -109,20 +112,20 @@ void check_stores(runner::Session &s) {
             continue;
         asked.box = box;
         asked.clear();
-        object_deliver(box, 0, gensym("getkeys"), 0, nullptr);
+        host_object_deliver(box, 0, gensym("getkeys"), 0, nullptr);
         std::vector<t_atom> keys;
         for (size_t i = 0; i < asked.sent.size(); ++i)
             if (asked.sent[i].first == 2 && asked.selectors[i] == gensym("keys"))
                 keys = asked.sent[i].second;
         asked.clear();
-        object_deliver(box, 1, gensym("dump"), 0, nullptr);
+        host_object_deliver(box, 1, gensym("dump"), 0, nullptr);
         long dumped = -1;
         for (const std::string &p : asked.posts)
             if (p.rfind("Number of items: ", 0) == 0)
                 dumped = std::atol(p.c_str() + 17);
         asked.clear();
         t_atom input[3] = {support::float_atom(1), support::float_atom(2), support::float_atom(3)};
-        object_deliver(box, 0, gensym("list"), 3, input);
+        host_object_deliver(box, 0, gensym("list"), 3, input);
         long values = -1;
         bool key_known = keys.empty();
         for (size_t i = 0; i < asked.sent.size(); ++i) {
@@ -202,13 +205,19 @@ bool read_report(const std::string &s, Report *r) {
 }
 
 const patcher_file::Result *beside = nullptr; // the script's patcher, read
+std::string beside_path;                      // and its file
 
 void open_beside(runner::Session &s) {
-    patcher_open::open(s, beside->patcher, beside->problems, "",
+    patcher_open::open(s, beside->patcher, beside->problems, "", beside_path,
                        [&s](const std::string &text) { s.fail(text); });
 }
 
+// Runs of one script go side by side (--jobs), and a script may write and
+// read back a file by a relative name: each run works in a folder of its
+// own, so that one run never reads what another is writing.
 [[noreturn]] void run_child(int fd, const std::string &text, long nth) {
+    char folder[] = "oom-run-XXXXXX";
+    const bool own_folder = mkdtemp(folder) && chdir(folder) == 0;
     Report r;
     {
         support::AllocationFault fault(nth);
@@ -231,6 +240,10 @@ void open_beside(runner::Session &s) {
         r.lost = __lsan_do_recoverable_leak_check() != 0;
     write_report(fd, r);
     close(fd);
+    if (own_folder && chdir("..") == 0) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
     // Without the process's exit handlers: the leak checker looks at the
     // host's own memory, counted above, and the bundles stay loaded.
     std::fflush(nullptr);
@@ -482,7 +495,11 @@ int main(int argc, char **argv) {
                 return 2;
             }
             beside = &patcher;
+            beside_path = patcher_path;
         }
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+        host::set_file_search_path({folder.string()});
         std::vector<std::string> quiet = quiet_losses(text, beside);
         Child first = start(text, 0);
         Report clean;

@@ -72,7 +72,7 @@ TEST(FormatFloat, AsMaxPrintsThem) {
         {0.0f, "0."},           {-0.0f, "-0."},          {100000.0f, "100000."},
         {123456.7f, "123457."}, {1e6f, "1.e+06"},        {1.5e10f, "1.5e+10"},
         {1e-5f, "1.e-05"},      {nan_f, "nan"},          {inf_f, "inf"},
-        {-inf_f, "-inf"},
+        {-inf_f, "-inf"},       {-nan_f, "-nan"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(format::max_float(c.v), c.want) << c.v;
@@ -104,16 +104,17 @@ TEST(FormatFloat, JsonShortestReadingBackTheSameValue) {
         {-2.5, "-2.5", "-2.5"},
         {440.0, "440.0", "440.0"},
         {16777217.0, "16777217.0", "16777216.0"},
+        {1e5, "1e5", "1e5"},
         {0.000123, "0.000123", "0.000123"},
-        {1e10, "10000000000.0", "10000000000.0"},
-        {3e9, "3000000000.0", "3000000000.0"},
-        {-1.5e-6, "-0.0000015", "-0.0000015"},
+        {1e10, "1e10", "1e10"},
+        {3e9, "3e9", "3e9"},
+        {-1.5e-6, "-1.5e-6", "-1.5e-6"},
         {1e-7, "1e-7", "1e-7"},
         {1.25e-7, "1.25e-7", "1.25e-7"},
-        {1e21, "1e+21", "1e+21"},
-        {std::numeric_limits<float>::max(), "3.4028234663852886e+38", "3.4028235e+38"},
+        {1e21, "1e21", "1e21"},
+        {std::numeric_limits<float>::max(), "3.4028234663852886e38", "3.4028235e38"},
         {std::numeric_limits<float>::denorm_min(), "1.401298464324817e-45", "1e-45"},
-        {std::numeric_limits<double>::max(), "1.7976931348623157e+308", nullptr},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e308", nullptr},
         {nan_f, "NaN", "NaN"},
         {inf_f, "Infinity", "Infinity"},
         {-inf_f, "-Infinity", "-Infinity"},
@@ -128,7 +129,8 @@ TEST(FormatFloat, JsonShortestReadingBackTheSameValue) {
 
 // Over many bit patterns of the atoms' width: the text reads back as the
 // same value, is a JSON number with a point or an exponent, and no fewer
-// digits would do.
+// digits would do (but for a whole number written out in full, which shows
+// all its digits).
 TEST(FormatFloat, JsonRoundTripsEveryFiniteValue) {
     std::mt19937_64 rng(20240531);
     for (int i = 0; i < 20000; ++i) {
@@ -151,7 +153,9 @@ TEST(FormatFloat, JsonRoundTripsEveryFiniteValue) {
         digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
         while (!digits.empty() && digits.back() == '0')
             digits.pop_back();
-        if (digits.size() > 1) {
+        const bool whole_in_full =
+            s.find('e') == std::string::npos && s.compare(s.size() - 2, 2, ".0") == 0;
+        if (digits.size() > 1 && !whole_in_full) {
             char shorter[64];
             std::snprintf(shorter, sizeof shorter, "%.*e", static_cast<int>(digits.size()) - 2,
                           static_cast<double>(v));

@@ -42,7 +42,8 @@ class DistNesting : public DistBox {
     // An input at the left inlet; parsed beforehand, it takes no memory of
     // the test's own.
     void input(const std::vector<t_atom> &av) {
-        object_deliver(box, 0, gensym("list"), (long)av.size(), const_cast<t_atom *>(av.data()));
+        host_object_deliver(box, 0, gensym("list"), (long)av.size(),
+                            const_cast<t_atom *>(av.data()));
     }
     void input(const std::string &text) { input(parse(text)); }
 };
@@ -102,7 +103,7 @@ TEST_F(DistNesting, NestedOutputsHoldAtMostOneMessagePerLevel) {
     for (long k = 0; k < 40000; ++k) {
         atom_setlong(&record[0], k);
         atom_setlong(&record[1], k);
-        object_deliver(box, 1, gensym("list"), 2, record);
+        host_object_deliver(box, 1, gensym("list"), 2, record);
     }
     clear();
     ASSERT_EQ(host_connect(box, 1, feedback(), 0), MAX_ERR_NONE);

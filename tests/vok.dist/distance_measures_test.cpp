@@ -1,9 +1,10 @@
 // The five measures on their own (distance_measures.h), through their pass
 // over a store (measure_pass.h) on the portable path and, where the
 // processor has them, on the wider vector units: on numbers worked out by
-// hand, and against plain reference loops written here, term after term in
-// the measure's own order, on random corpora of every mode.
+// hand, and against their definitions (measure_definitions.h), term after
+// term in the measure's own order, on random corpora of every mode.
 #include "int_key_store.hpp"
+#include "measure_definitions.h"
 #include "measure_pass.h"
 
 #include <gtest/gtest.h>
@@ -353,82 +354,48 @@ TEST(DistanceMeasures, KullbackLieblerTakesAStoredZeroInEveryLane) {
     expect_stored_zero_in_every_lane<double>();
 }
 
-// --- Against the reference loops -------------------------------------------
+// --- Against the definitions ------------------------------------------------
 
-// Each measure as a plain loop over the compared values, term after term, as
-// the measure is defined; with the scale against which the rounding of a sum
-// formed in another order is judged (the sum of the terms' sizes).
+// Each measure as measure_definitions.h defines it, term after term, with the
+// scale against which the rounding of a sum formed in another order is
+// judged (the sum of the terms' sizes).
 struct Reference {
     double value;
     double scale;
 };
 
 Reference reference(int mode, const Values &r, const Values &q, int order, double records) {
-    const long n = (long)std::min(r.size(), q.size());
-    double sum = 0.0, size = 0.0;
+    namespace def = dist::defined;
+    const auto rs = dist::span_of(r.data(), (long)r.size());
+    const auto qs = dist::span_of(q.data(), (long)q.size());
+    const double value = def::measure(mode, rs, qs, order, records);
+    const long n = def::compared(rs, qs);
+    double size = 0.0;
     switch (mode) {
-    case kMinkowsky: {
-        const double p = order;
+    case kCosine:
         for (long i = 0; i < n; ++i) {
-            sum += order % 2 == 0 ? std::pow(r[i] - q[i], p) : std::pow(std::fabs(r[i] - q[i]), p);
-        }
-        const double v = std::pow(sum, 1.0 / order);
-        return {v, std::fabs(v)};
-    }
-    case kCosine: {
-        double rn = 0, qn = 0;
-        for (double v : r) {
-            rn += v * v;
-        }
-        for (double v : q) {
-            qn += v * v;
-        }
-        for (long i = 0; i < n; ++i) {
-            sum += q[i] * r[i];
             size += std::fabs(q[i] * r[i]);
         }
-        const double d = std::sqrt(qn) * std::sqrt(rn);
-        return {sum / d, size / d};
-    }
+        return {value, size / (def::norm(qs) * def::norm(rs))};
     case kCovariance: {
-        if (n > 0) {
-            double qs = 0, rs = 0;
-            for (double v : q) {
-                qs += v;
-            }
-            for (double v : r) {
-                rs += v;
-            }
-            const double qm = qs / (double)q.size(), rm = rs / (double)r.size();
-            for (long i = 0; i < n; ++i) {
-                sum += (q[i] - qm) * (r[i] - rm);
-                size += std::fabs((q[i] - qm) * (r[i] - rm));
-            }
-        }
-        return {sum / records, size / records};
-    }
-    case kKullbackLiebler: {
+        const double qm = def::sum(qs) / (double)q.size(), rm = def::sum(rs) / (double)r.size();
         for (long i = 0; i < n; ++i) {
-            if (q[i] == 0.0) {
-                continue;
-            }
-            const double t =
-                r[i] == 0.0 ? q[i] * std::log10(q[i]) : (q[i] - r[i]) * std::log10(q[i] / r[i]);
-            sum += t;
+            size += std::fabs((q[i] - qm) * (r[i] - rm));
+        }
+        return {value, size / records};
+    }
+    case kKullbackLiebler:
+        for (long i = 0; i < n; ++i) {
             // A term from stored logarithms rounds with their sizes.
-            size +=
-                std::fabs(t) + std::fabs(q[i] - r[i]) * (std::fabs(std::log10(std::fabs(q[i]))) +
-                                                         std::fabs(std::log10(std::fabs(r[i]))));
+            size += std::fabs(def::kullback_liebler_term(q[i], r[i]));
+            if (q[i] != 0.0) {
+                size += std::fabs(q[i] - r[i]) * (std::fabs(std::log10(std::fabs(q[i]))) +
+                                                  std::fabs(std::log10(std::fabs(r[i]))));
+            }
         }
-        return {sum / records, size / records};
-    }
-    default: {
-        for (long i = 0; i < n; ++i) {
-            sum += (r[i] - q[i]) * (r[i] - q[i]);
-        }
-        const double v = std::sqrt(sum);
-        return {v, v};
-    }
+        return {value, size / records};
+    default: // the distances: every term counts with its sign
+        return {value, std::fabs(value)};
     }
 }
 
