@@ -14,10 +14,12 @@
 
 #include "distance_measures.h"
 #include "record_store.h"
+#include "search_by_sums.h"
 
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VOK_DIST_WIDE_UNITS 1
@@ -53,8 +55,9 @@ constexpr size_t kAheadBytes = 8192;
 
 // A pass that reads no more than this stays in the caches from one input to
 // the next (a shared last-level cache holds it), where the processor's own
-// reading ahead keeps up and asking ahead would only cost it time.
-constexpr size_t kCachedBytes = (size_t)1 << 22;
+// reading ahead keeps up with records that stand one after another and
+// asking ahead would only cost it time.
+constexpr size_t kCachedBytes = (size_t)1 << 24;
 
 // How many records ahead, in a pass over records records of the query's
 // length whose values (and logarithms, when with_logs) take value_bytes
@@ -127,14 +130,16 @@ struct RunAhead {
     }
     // The fields of the next run that the pass reads, while it measures
     // this one: they begin elsewhere, where the processor does not look.
+    // A pass that stays in the caches takes them from there but for the
+    // start of each, where its records' stretches begin.
     VOK_DIST_PREFETCHING void next_fields(int mode) const {
-        if (distance == 0 || next.size == 0) {
+        if (next.size == 0) {
             return;
         }
-        const size_t size = (size_t)next.size;
+        const size_t size = distance == 0 ? 1 : (size_t)next.size;
         prefetch_bytes(next.values, size * sizeof(*next.values));
         prefetch_bytes(next.count, size * sizeof(*next.count));
-        prefetch_bytes(next.follows, (size + 63) / 64 * sizeof(*next.follows));
+        prefetch_bytes(next.follows, ((size_t)next.size + 63) / 64 * sizeof(*next.follows));
         if (mode == 2) {
             prefetch_bytes(next.norm, size * sizeof(*next.norm));
         } else if (mode == 3) {
@@ -143,69 +148,161 @@ struct RunAhead {
             prefetch_bytes(next.page, size * sizeof(*next.page));
         }
     }
+    // Four records from j on, one at a time: they begin anywhere.
     VOK_DIST_PREFETCHING void four(long j) const {
-        const RecordRun<V> *r;
-        long k;
-        if (!find(j, &r, &k)) {
-            return;
+        if (distance != 0) {
+            for (long i = j; i < j + 4; ++i) {
+                one(i);
+            }
         }
-        if (k + 4 <= r->size && r->four_follow(k) && compared(r->count[k], q) == r->count[k]) {
-            prefetch_bytes(r->values[k], 4 * (size_t)r->count[k] * sizeof(V));
-            return;
+    }
+
+    // Within a stretch of records from a on that stand one after another,
+    // c values each, n of them compared: the records ahead are taken to go
+    // on at the same distance from the first, as records placed one after
+    // another do also past the run, until their page ends.
+    struct Stretch {
+        const RunAhead &ahead;
+        uintptr_t first, first_logs; // 0: no logarithms
+        long a, c, n;
+        VOK_DIST_PREFETCHING void four(long j) const {
+            if (ahead.distance == 0) {
+                return;
+            }
+            const uintptr_t k = (uintptr_t)(j + ahead.distance - a) * (uintptr_t)c;
+            const size_t bytes = (size_t)(3 * c + n);
+            prefetch_bytes((const void *)(first + k * sizeof(V)), bytes * sizeof(V));
+            if (first_logs) {
+                prefetch_bytes((const void *)(first_logs + k * sizeof(double)),
+                               bytes * sizeof(double));
+            }
         }
-        for (long i = k; i < k + 4 && i < r->size; ++i) {
-            record(*r, i);
-        }
+    };
+    VOK_DIST_PREFETCHING Stretch stretch(long a, long c, long n) const {
+        return Stretch{*this, (uintptr_t)run.values[a], logs ? (uintptr_t)run.logs_of(a) : 0, a, c,
+                       n};
     }
 };
 
-// Every record's value of a run into out, four records at a time where four
-// in a row compare as many values (row_sums.h): from where the first stands
-// when the four follow one another, as the pass does most of the time, else
-// from where each stands; one at a time otherwise. row_of(j) gives record
-// j's own parameter; finish turns the sums into the measure's values, four
-// (finish.four(sums, j)) or one (finish.one(sum, j)) at a time, right after
-// the sums, so that roots and divisions overlap the sums of the next.
-template <typename V, typename Term, typename RowOf, typename Finish, typename Ahead>
-inline void run_values(const RecordRun<V> &run, const Query &q, const Term &t, RowOf row_of,
-                       const Finish &finish, const Ahead &ahead, double *out) {
-    typedef decltype(row_of(0)) Row;
-    V *const *values = run.values;
+// The four records from j on, each where it stands: their sums in one
+// vector where the four compare as many values, else one at a time.
+template <typename V, typename Term, typename Rows>
+VOK_DIST_VECTOR_FN Four four_records(const RecordRun<V> &run, const Query &q, const Term &t,
+                                     const Rows &rows_of, long j) {
+    typedef decltype(rows_of(0)) Row;
     const int32_t *count = run.count;
-    const long m = run.size;
-    long j = 0;
-    for (; j + 4 <= m; j += 4) {
-        ahead.four(j);
-        const long n = compared(count[j], q);
-        const Row params[4] = {row_of(j), row_of(j + 1), row_of(j + 2), row_of(j + 3)};
-        if (run.four_follow(j)) {
-            const V *first = values[j];
-            const long c = count[j];
-            const V *rows[4] = {first, first + c, first + 2 * c, first + 3 * c};
-            row_sums4(rows, n, t, params, out + j);
-        } else if (compared(count[j + 1], q) == n && compared(count[j + 2], q) == n &&
-                   compared(count[j + 3], q) == n) {
-            const V *rows[4] = {values[j], values[j + 1], values[j + 2], values[j + 3]};
-            row_sums4(rows, n, t, params, out + j);
-        } else {
-            for (long k = j; k < j + 4; ++k) {
-                out[k] = row_sum(values[k], compared(count[k], q), t, params[k - j]);
-            }
+    const long n = compared(count[j], q);
+    const Row params[4] = {rows_of(j), rows_of(j + 1), rows_of(j + 2), rows_of(j + 3)};
+    if (compared(count[j + 1], q) == n && compared(count[j + 2], q) == n &&
+        compared(count[j + 3], q) == n) {
+        const V *rows[4] = {run.values[j], run.values[j + 1], run.values[j + 2], run.values[j + 3]};
+        return row_sums4(rows, n, t, params);
+    }
+    Four s;
+    for (int k = 0; k < 4; ++k) {
+        s[k] = row_sum(run.values[j + k], compared(count[j + k], q), t, params[k]);
+    }
+    return s;
+}
+
+// Records a to end, which stand one after another from values[a], four at a
+// time: with no field of theirs read but their own parameters, and asking
+// for the records ahead when Asking. Gives the first record left (fewer
+// than four before end).
+template <bool Asking, typename V, typename Term, typename Rows, typename Finish, typename Ahead>
+VOK_DIST_VECTOR_FN long stretch_loop(const RecordRun<V> &run, const Query &q, const Term &t,
+                                     const Rows &rows_of, const Finish &finish, const Ahead &ahead,
+                                     long a, long end, double *out) {
+    typedef decltype(rows_of(0)) Row;
+    const V *first = run.values[a];
+    const long c = run.count[a];
+    const long n = compared(c, q);
+    const auto rows_at = rows_of.stretch(a, c);
+    const auto stretch_ahead = ahead.stretch(a, c, n);
+    long j = a;
+    for (; j + 4 <= end; j += 4) {
+        if (Asking) {
+            stretch_ahead.four(j);
         }
-        Four s;
-        std::memcpy(&s, out + j, sizeof s);
+        const V *p = first + (j - a) * c;
+        const V *rows[4] = {p, p + c, p + 2 * c, p + 3 * c};
+        const Row params[4] = {rows_at(j), rows_at(j + 1), rows_at(j + 2), rows_at(j + 3)};
+        Four s = row_sums4(rows, n, t, params);
         finish.four(s, j);
         std::memcpy(out + j, &s, sizeof s);
     }
+    return j;
+}
+
+template <typename V, typename Term, typename Rows, typename Finish, typename Ahead>
+VOK_DIST_VECTOR_FN long stretch_values(const RecordRun<V> &run, const Query &q, const Term &t,
+                                       const Rows &rows_of, const Finish &finish,
+                                       const Ahead &ahead, long a, long end, double *out) {
+    if (ahead.distance == 0) {
+        return stretch_loop<false>(run, q, t, rows_of, finish, ahead, a, end, out);
+    }
+    return stretch_loop<true>(run, q, t, rows_of, finish, ahead, a, end, out);
+}
+
+// Every record's value of a run into out, four records at a time where
+// four in a row compare as many values (row_sums.h): from where the first
+// stands through a stretch of records that follow one another, as the pass
+// does most of the time, else from where each stands; one at a time past
+// the last four. rows_of(j) gives record j's own parameter; finish turns
+// the sums into the measure's values, four (finish.four(sums, j)) or one
+// (finish.one(sum, j)) at a time, right after the sums, so that roots and
+// divisions overlap the sums of the next.
+template <typename V, typename Term, typename Rows, typename Finish, typename Ahead>
+inline void run_values(const RecordRun<V> &run, const Query &q, const Term &t, const Rows &rows_of,
+                       const Finish &finish, const Ahead &ahead, double *out) {
+    const long m = run.size;
+    long j = 0;
+    while (j + 4 <= m) {
+        const long end = run.follow_end(j);
+        if (end - j >= 4) {
+            j = stretch_values(run, q, t, rows_of, finish, ahead, j, end, out);
+            continue;
+        }
+        ahead.four(j);
+        Four s = four_records(run, q, t, rows_of, j);
+        finish.four(s, j);
+        std::memcpy(out + j, &s, sizeof s);
+        j += 4;
+    }
     for (; j < m; ++j) {
         ahead.one(j);
-        out[j] = finish.one(row_sum(values[j], compared(count[j], q), t, row_of(j)), j);
+        out[j] = finish.one(row_sum(run.values[j], compared(run.count[j], q), t, rows_of(j)), j);
     }
 }
 
-inline double no_parameter(long) {
-    return 0.0;
-}
+// The records' own parameters (rows_of), through the run and through a
+// stretch of records that stand one after another from record a, c values
+// each (stretch(a, c)).
+struct NoParameter {
+    double operator()(long) const { return 0.0; }
+    NoParameter stretch(long, long) const { return *this; }
+};
+
+struct RecordMeans {
+    const double *mean;
+    double operator()(long j) const { return mean[j]; }
+    RecordMeans stretch(long, long) const { return *this; }
+};
+
+// Where each record's logarithms stand: looked up through its page, or in
+// a stretch from the first record's.
+struct StretchLogs {
+    const double *first;
+    long a, c;
+    const double *operator()(long j) const { return first + (j - a) * c; }
+};
+
+template <typename V>
+struct RecordLogs {
+    const RecordRun<V> &run;
+    const double *operator()(long j) const { return run.count[j] > 0 ? run.logs_of(j) : nullptr; }
+    StretchLogs stretch(long a, long c) const { return StretchLogs{run.logs_of(a), a, c}; }
+};
 
 // The finishing of each mode's sums.
 struct SquareRoots {
@@ -292,36 +389,66 @@ struct KullbackLieblerFinish {
     }
 };
 
-template <typename V, typename Ahead>
-inline void minkowsky_run(const RecordRun<V> &run, const Query &q, const Ahead &ahead,
-                          double *out) {
+// The pieces of a mode's measure over one run: the term its sums add up,
+// each record's own parameter, how a sum becomes the record's value, and
+// how the value bounds the sums of the records that cannot come closer
+// (search_by_sums.h); use(term, rows, finish, bound) is called with them.
+// mode 0 euclidian, 1 minkowsky, 2 cosine, 3 covariance, 4 kullback-liebler
+// (from the stored logarithms); any other value is euclidian.
+template <typename V, typename Use>
+inline void with_measure(int mode, const Query &q, const RecordRun<V> &run, Use &&use) {
     const double *x = q.values;
     const MinkowskyRoots<V> roots{q, run};
-    switch (q.order) {
-    case 1: // the root of order 1 is the sum
-        run_values(run, q, AbsoluteDifference{x}, no_parameter, SumsAsTheyAre{}, ahead, out);
-        break;
+    const RootBound root_bound{q.order};
+    switch (mode) {
+    case 1:
+        switch (q.order) {
+        case 1: // the root of order 1 is the sum
+            use(AbsoluteDifference{x}, NoParameter{}, SumsAsTheyAre{}, NoBound{});
+            return;
+        case 2:
+            use(SquaredDifference{x}, NoParameter{}, SquareRoots{}, NoBound{});
+            return;
+        case 3:
+            use(CubedDifference{x}, NoParameter{}, roots, root_bound);
+            return;
+        case 4:
+            use(FourthPowerDifference{x}, NoParameter{}, roots, root_bound);
+            return;
+        default:
+            use(PowerDifference{x, (uint32_t)q.order}, NoParameter{}, roots, root_bound);
+            return;
+        }
     case 2:
-        run_values(run, q, SquaredDifference{x}, no_parameter, SquareRoots{}, ahead, out);
-        break;
+        use(Product{x}, NoParameter{}, ByNorms{q, run.norm}, NoBound{});
+        return;
     case 3:
-        run_values(run, q, CubedDifference{x}, no_parameter, roots, ahead, out);
-        break;
-    case 4:
-        run_values(run, q, FourthPowerDifference{x}, no_parameter, roots, ahead, out);
-        break;
+        use(CentredProduct{q.centred}, RecordMeans{run.mean}, ByRecords{q}, NoBound{});
+        return;
+    case 4: {
+        const KullbackLieblerFinish<V> finish{q, run};
+        const QuotientBound by_records{q.records};
+        if (q.has_zero) {
+            use(KullbackLieblerTerm<true>{x, q.log_positive, q.log_negative}, RecordLogs<V>{run},
+                finish, by_records);
+        } else {
+            use(KullbackLieblerTerm<false>{x, q.log_positive, q.log_negative}, RecordLogs<V>{run},
+                finish, by_records);
+        }
+        return;
+    }
     default:
-        run_values(run, q, PowerDifference{x, (uint32_t)q.order}, no_parameter, roots, ahead, out);
-        break;
+        use(SquaredDifference{x}, NoParameter{}, SquareRoots{}, NoBound{});
+        return;
     }
 }
 
-// Kullback-liebler from the stored logarithms, or without them one
-// logarithm per term.
+// Every record's value of a run into out; kullback-liebler without the
+// stored logarithms takes one logarithm per term.
 template <typename V, typename Ahead>
-inline void kullback_liebler_run(const RecordRun<V> &run, const Query &q, const Ahead &ahead,
-                                 double *out) {
-    if (!run.logs) {
+inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run, const Ahead &ahead,
+                              double *out) {
+    if (mode == 4 && !run.logs) {
         for (long j = 0; j < run.size; ++j) {
             ahead.one(j);
             out[j] =
@@ -329,43 +456,34 @@ inline void kullback_liebler_run(const RecordRun<V> &run, const Query &q, const 
         }
         return;
     }
-    auto logs = [&run](long j) { return run.count[j] > 0 ? run.logs_of(j) : nullptr; };
-    const KullbackLieblerFinish<V> finish{q, run};
-    if (q.has_zero) {
-        run_values(run, q, KullbackLieblerTerm<true>{q.values, q.log_positive, q.log_negative},
-                   logs, finish, ahead, out);
-    } else {
-        run_values(run, q, KullbackLieblerTerm<false>{q.values, q.log_positive, q.log_negative},
-                   logs, finish, ahead, out);
-    }
+    with_measure(mode, q, run,
+                 [&](const auto &term, const auto &rows, const auto &finish, const auto &) {
+                     run_values(run, q, term, rows, finish, ahead, out);
+                 });
 }
 
-// mode 0 euclidian, 1 minkowsky, 2 cosine, 3 covariance, 4 kullback-liebler;
-// any other value is euclidian.
+// The search carried on over a run whose values are not wanted, from the
+// sums of its records (into sums, where they are left), where the mode's
+// values bound them (search_by_sums.h) and the search holds a number
+// already; false where it does not, and nothing was done.
 template <typename V, typename Ahead>
-inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run, const Ahead &ahead,
-                              double *out) {
-    switch (mode) {
-    case 1:
-        minkowsky_run(run, q, ahead, out);
-        break;
-    case 2:
-        run_values(run, q, Product{q.values}, no_parameter, ByNorms{q, run.norm}, ahead, out);
-        break;
-    case 3: {
-        const double *mean = run.mean;
-        run_values(
-            run, q, CentredProduct{q.centred}, [mean](long j) { return mean[j]; }, ByRecords{q},
-            ahead, out);
-        break;
+inline bool closest_by_sums(int mode, const Query &q, const RecordRun<V> &run, const Ahead &ahead,
+                            Search &s, long first, double *sums) {
+    if (s.state != Search::kNumber || largest_is_closest(mode) || (mode == 4 && !run.logs)) {
+        return false;
     }
-    case 4:
-        kullback_liebler_run(run, q, ahead, out);
-        break;
-    default:
-        run_values(run, q, SquaredDifference{q.values}, no_parameter, SquareRoots{}, ahead, out);
-        break;
-    }
+    bool done = false;
+    with_measure(mode, q, run,
+                 [&](const auto &term, const auto &rows, const auto &finish, const auto &bound) {
+                     typedef std::decay_t<decltype(bound)> Bound;
+                     if constexpr (Bound::kBounds) {
+                         typedef std::decay_t<decltype(finish)> Finish;
+                         const SearchBySums<Bound, Finish> search{s, bound, finish, first};
+                         run_values(run, q, term, rows, search, ahead, sums);
+                         done = true;
+                     }
+                 });
+    return done;
 }
 
 // The whole store in one pass, run after run: each run measured into a
@@ -373,7 +491,9 @@ inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run,
 // emit(first, values, count, search) (the object turns them into its atoms;
 // the search's smallest and largest so far bound the block's numbers), all
 // compiled for the units of the path, so that the three loops over each
-// block run in the same vector registers.
+// block run in the same vector registers. Only the values of the first
+// emit.wanted() records are handed over: past them the search goes on
+// from the sums where it can (search_by_sums.h).
 template <typename Store, typename Emit>
 inline void measure_store_loops(int mode, const Query &q, const Store &store, Search &s,
                                 Emit &emit) {
@@ -381,16 +501,21 @@ inline void measure_store_loops(int mode, const Query &q, const Store &store, Se
     const bool logs = mode == 4 && store.logs_kept;
     typedef typename Store::Value V;
     const long runs = store.run_count();
+    const long wanted = emit.wanted();
     RunAhead<V> ahead{q, ahead_records(q, store.size(), sizeof(V), logs), logs,
                       runs > 0 ? store.run(0) : RecordRun<V>{}, RecordRun<V>{}};
     double values[Store::kChunkRecords];
     for (long c = 0; c < runs; ++c) {
         ahead.next = c + 1 < runs ? store.run(c + 1) : RecordRun<V>{};
         ahead.next_fields(mode);
-        measure_run_loops(mode, q, ahead.run, ahead, values);
         const long first = c * Store::kChunkRecords;
-        search_run(s, largest, first, values, ahead.run.size);
-        emit(first, values, ahead.run.size, s);
+        if (first < wanted || !closest_by_sums(mode, q, ahead.run, ahead, s, first, values)) {
+            measure_run_loops(mode, q, ahead.run, ahead, values);
+            search_run(s, largest, first, values, ahead.run.size);
+            if (first < wanted) {
+                emit(first, values, ahead.run.size, s);
+            }
+        }
         ahead.run = ahead.next;
     }
 }

@@ -121,6 +121,18 @@ struct RecordRun {
     // Whether records j + 1, j + 2 and j + 3 each follow the one before, for
     // j a multiple of 4: then the four stand one after another from values[j].
     bool four_follow(long j) const { return ((follows[j / 64] >> (j % 64 + 1)) & 7u) == 7u; }
+    // The first record after j that does not follow the one before it (size
+    // at the end): records j to there stand one after another from values[j].
+    long follow_end(long j) const {
+        for (long k = j + 1; k < size; k = (k / 64 + 1) * 64) {
+            const uint64_t breaks = ~follows[k / 64] >> (k % 64);
+            if (breaks != 0) {
+                const long end = k + (long)__builtin_ctzll(breaks);
+                return end < size ? end : size;
+            }
+        }
+        return size;
+    }
 };
 
 template <typename V, typename Key, typename Traits, typename Memory>

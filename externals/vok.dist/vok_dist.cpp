@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 // One message carries at most this many atoms: the host API's counts are
 // short. The middle outlet sends the values of the first records up to it,
@@ -51,6 +52,7 @@ t_symbol *_sym_vok_dist_kullback_liebler = nullptr;
 struct vok_dist_emit {
     t_atom *atoms; // null when none could be had
     long count;
+    long wanted() const { return atoms ? count : 0; }
     void operator()(long first, const double *values, long n, const dist::Search &search);
 };
 
@@ -417,18 +419,40 @@ static bool vok_dist_take_input(t_vok_dist *x, long argc, const t_atom *argv) {
     return true;
 }
 
-// Float atoms of n values, as atom_setfloat makes them. Values that all lie
-// within the float's range (or are not numbers) need no more than a cast and
-// two stores per atom; otherwise every value goes through atom_setfloat,
-// which rounds one beyond the range as IEEE rounding does.
+// Float atoms of n values, as atom_setfloat makes them. Double atoms of the
+// usual layout (a type word, then the value) take the value as it is: two
+// atoms at a time from one vector of values and one of the type word.
+// Values of single-precision atoms that all lie within the float's range
+// (or are not numbers) need no more than a cast and two stores per atom;
+// otherwise every value goes through atom_setfloat, which rounds one beyond
+// the range as IEEE rounding does.
 static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n, bool in_range) {
+    long j = 0;
+    if constexpr (std::is_same<t_atom_float, double>::value && sizeof(t_atom) == 16 &&
+                  offsetof(t_atom, a_w) == 8) {
+        t_atom head;
+        std::memset(&head, 0, sizeof head);
+        head.a_type = A_FLOAT;
+        uint64_t type_word;
+        std::memcpy(&type_word, &head, sizeof type_word);
+        const dist::FourBits type = {type_word, type_word, type_word, type_word};
+        for (; j + 4 <= n; j += 4) {
+            dist::FourBits v;
+            std::memcpy(&v, values + j, sizeof v);
+            const dist::FourBits first = __builtin_shufflevector(type, v, 0, 4, 1, 5);
+            const dist::FourBits last = __builtin_shufflevector(type, v, 2, 6, 3, 7);
+            std::memcpy(atoms + j, &first, sizeof first);
+            std::memcpy(atoms + j + 2, &last, sizeof last);
+        }
+        in_range = true;
+    }
     if (!in_range) {
-        for (long j = 0; j < n; ++j) {
+        for (; j < n; ++j) {
             atom_setfloat(atoms + j, values[j]);
         }
         return;
     }
-    for (long j = 0; j < n; ++j) {
+    for (; j < n; ++j) {
         t_atom a;
         a.a_type = A_FLOAT;
         a.a_w.w_long = 0;

@@ -25,9 +25,12 @@ using Values = std::vector<double>;
 using dist_test::IntKey;
 using Store = dist_test::IntKeyStore;
 
-// What the pass hands over, kept whole.
+// What the pass hands over, kept whole: the values of every record, or of
+// the first want.
 struct Collect {
     std::vector<double> *out;
+    long want = -1;
+    long wanted() const { return want < 0 ? (long)out->size() : want; }
     void operator()(long first, const double *values, long n, const dist::Search &) {
         std::copy(values, values + n, out->begin() + first);
     }
@@ -73,11 +76,17 @@ struct Settings {
     int order = 2;
     double records = 0; // 0: the number of records in the store
     bool logs = true;   // kullback-liebler from the stored logarithms
+    long wanted = -1;   // the records whose values are asked for, from the first; -1: all
 };
 
-// Every record's value against the input, through the pass.
+struct Pass {
+    Values values; // of the records wanted
+    long closest;
+};
+
+// The input through the pass over the store.
 template <typename S>
-Values measure(const PathOf<S> &path, S &s, int mode, const Values &input, Settings set = {}) {
+Pass pass(const PathOf<S> &path, S &s, int mode, const Values &input, Settings set = {}) {
     dist::Query q;
     q.values = input.data();
     q.count = (long)input.size();
@@ -96,10 +105,16 @@ Values measure(const PathOf<S> &path, S &s, int mode, const Values &input, Setti
         EXPECT_TRUE(s.keep_logs());
     }
     Values out((size_t)s.size());
-    Collect collect{&out};
+    Collect collect{&out, set.wanted};
     dist::Search search;
     path.run(mode, q, s, search, collect);
-    return out;
+    return {out, search.best};
+}
+
+// Every record's value against the input, through the pass.
+template <typename S>
+Values measure(const PathOf<S> &path, S &s, int mode, const Values &input, Settings set = {}) {
+    return pass(path, s, mode, input, set).values;
 }
 
 template <typename S>
@@ -507,7 +522,8 @@ TEST(DistanceMeasures, EveryModeAgreesWithTheReferenceOnAStorePastTheCaches) {
     const Corpus c{"positive", 0.05, 1.0, 0.0, 0.0, false};
     const long d = 32;
     std::mt19937 rng(77);
-    std::vector<Values> rows = records_of(c, rng, 40000, d);
+    const long records = (long)(dist::kCachedBytes / ((size_t)d * sizeof(Store::Value))) + 1000;
+    std::vector<Values> rows = records_of(c, rng, records, d);
     for (size_t i = 5; i < rows.size(); i += 37 + i % 11) {
         rows[i].resize((size_t)(rng() % (2 * d)), 0.5);
     }
@@ -525,6 +541,70 @@ TEST(DistanceMeasures, EveryModeAgreesWithTheReferenceOnAStorePastTheCaches) {
                     const long n = (long)std::min(rows[i].size(), input.size());
                     const Reference want = reference(mode, rows[i], input, 3, (double)rows.size());
                     ASSERT_EQ(judge(got[i], want, n, 3), "") << "record " << i;
+                }
+            }
+        }
+    }
+    s.clear();
+}
+
+// Past the values wanted the pass finds the closest from the sums alone: the
+// same record as the search over every value, ties to the first included.
+// Records that all lie about as close to the input, apart by a few units of
+// the double, so that different sums round to the same root or quotient,
+// with copies of some of them later on, and among them zeros, infinities,
+// values that are not numbers and records of other lengths; on every path,
+// mode and order, with no value wanted, a few, and those of one run and a
+// half.
+TEST(DistanceMeasures, TheClosestPastTheValuesWantedIsTheClosestOfAll) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> base(0.5, 1.0), share(0.0, 1.0);
+    std::uniform_int_distribution<int> units(-3, 3);
+    Store s{};
+    for (const Path &p : paths()) {
+        for (double odd : {0.0, 0.01}) { // the share of odd values and records
+            for (long d : {5L, 8L}) {
+                Values centre((size_t)d);
+                for (double &v : centre) {
+                    v = base(rng);
+                }
+                auto near_centre = [&] {
+                    Values r = centre;
+                    for (double &v : r) {
+                        v += units(rng) * 0x1p-50;
+                        const double o = share(rng);
+                        v = o < odd / 3 ? 0.0 : o < 2 * odd / 3 ? NAN : o < odd ? HUGE_VAL : v;
+                    }
+                    if (share(rng) < odd) {
+                        r.resize((size_t)(rng() % (2 * d)), 0.75);
+                    }
+                    return r;
+                };
+                std::vector<Values> rows;
+                for (long i = 0; i < 1100; ++i) {
+                    rows.push_back(i > 600 && i % 7 == 0 ? rows[(size_t)(rng() % 600)]
+                                                         : near_centre());
+                }
+                fill(s, rows);
+                Values input = near_centre();
+                for (double &v : input) {
+                    v += 0.5; // at a distance where the rounding of the sums tells
+                }
+                for (int mode = kEuclidian; mode <= kKullbackLiebler; ++mode) {
+                    for (int order : {1, 2, 3, 4, 7, 40}) {
+                        if (order != 2 && mode != kMinkowsky) {
+                            continue;
+                        }
+                        const long all = pass(p, s, mode, input, {order, 0, true}).closest;
+                        for (long wanted : {0L, 3L, 384L}) {
+                            SCOPED_TRACE(std::string(p.name) + ", d " + std::to_string(d) +
+                                         ", odd " + std::to_string(odd) + ", mode " +
+                                         std::to_string(mode) + ", order " + std::to_string(order) +
+                                         ", wanted " + std::to_string(wanted));
+                            EXPECT_EQ(pass(p, s, mode, input, {order, 0, true, wanted}).closest,
+                                      all);
+                        }
+                    }
                 }
             }
         }
