@@ -30,11 +30,13 @@
 
 #if defined(__GNUC__) || defined(__clang__)
 #define VOK_DIST_FLATTEN __attribute__((flatten))
+#define VOK_DIST_OUT_OF_LINE __attribute__((noinline))
 // For what only prefetches: a call of its own would be judged free of
 // effects (a prefetch changes no memory) and dropped before inlining.
 #define VOK_DIST_PREFETCHING __attribute__((always_inline)) inline
 #else
 #define VOK_DIST_FLATTEN
+#define VOK_DIST_OUT_OF_LINE
 #define VOK_DIST_PREFETCHING inline
 #endif
 
@@ -184,11 +186,12 @@ struct RunAhead {
     }
 };
 
-// The four records from j on, each where it stands: their sums in one
-// vector where the four compare as many values, else one at a time.
+// The sums of the four records from j on into out[j..j + 3], each where
+// it stands: in one vector where the four compare as many values, else one
+// at a time.
 template <typename V, typename Term, typename Rows>
-VOK_DIST_VECTOR_FN Four four_records(const RecordRun<V> &run, const Query &q, const Term &t,
-                                     const Rows &rows_of, long j) {
+inline void four_records(const RecordRun<V> &run, const Query &q, const Term &t,
+                         const Rows &rows_of, long j, double *out) {
     typedef decltype(rows_of(0)) Row;
     const int32_t *count = run.count;
     const long n = compared(count[j], q);
@@ -196,13 +199,12 @@ VOK_DIST_VECTOR_FN Four four_records(const RecordRun<V> &run, const Query &q, co
     if (compared(count[j + 1], q) == n && compared(count[j + 2], q) == n &&
         compared(count[j + 3], q) == n) {
         const V *rows[4] = {run.values[j], run.values[j + 1], run.values[j + 2], run.values[j + 3]};
-        return row_sums4(rows, n, t, params);
+        row_sums4(rows, n, t, params, out + j);
+        return;
     }
-    Four s;
     for (int k = 0; k < 4; ++k) {
-        s[k] = row_sum(run.values[j + k], compared(count[j + k], q), t, params[k]);
+        out[j + k] = row_sum(run.values[j + k], compared(count[j + k], q), t, params[k]);
     }
-    return s;
 }
 
 // Records a to end, which stand one after another from values[a], four at a
@@ -227,7 +229,9 @@ VOK_DIST_VECTOR_FN long stretch_loop(const RecordRun<V> &run, const Query &q, co
         const V *p = first + (j - a) * c;
         const V *rows[4] = {p, p + c, p + 2 * c, p + 3 * c};
         const Row params[4] = {rows_at(j), rows_at(j + 1), rows_at(j + 2), rows_at(j + 3)};
-        Four s = row_sums4(rows, n, t, params);
+        row_sums4(rows, n, t, params, out + j);
+        Four s;
+        std::memcpy(&s, out + j, sizeof s);
         finish.four(s, j);
         std::memcpy(out + j, &s, sizeof s);
     }
@@ -264,7 +268,9 @@ inline void run_values(const RecordRun<V> &run, const Query &q, const Term &t, c
             continue;
         }
         ahead.four(j);
-        Four s = four_records(run, q, t, rows_of, j);
+        four_records(run, q, t, rows_of, j, out);
+        Four s;
+        std::memcpy(&s, out + j, sizeof s);
         finish.four(s, j);
         std::memcpy(out + j, &s, sizeof s);
         j += 4;
@@ -273,6 +279,32 @@ inline void run_values(const RecordRun<V> &run, const Query &q, const Term &t, c
         ahead.one(j);
         out[j] = finish.one(row_sum(run.values[j], compared(run.count[j], q), t, rows_of(j)), j);
     }
+}
+
+// The loops of one measure over one run, compiled for the units of the
+// path in a function of their own: each measure gets the registers to
+// itself, as it would not among the loops of every other in one function.
+template <typename... Args>
+VOK_DIST_FLATTEN VOK_DIST_OUT_OF_LINE void run_values_portable(const Args &...args) {
+    run_values(args...);
+}
+
+#if VOK_DIST_WIDE_UNITS
+template <typename... Args>
+VOK_DIST_TARGET_WIDE VOK_DIST_OUT_OF_LINE void run_values_wide(const Args &...args) {
+    run_values(args...);
+}
+#endif
+
+template <bool Wide, typename... Args>
+inline void run_values_on(const Args &...args) {
+#if VOK_DIST_WIDE_UNITS
+    if constexpr (Wide) {
+        run_values_wide(args...);
+        return;
+    }
+#endif
+    run_values_portable(args...);
 }
 
 // The records' own parameters (rows_of), through the run and through a
@@ -445,7 +477,7 @@ inline void with_measure(int mode, const Query &q, const RecordRun<V> &run, Use 
 
 // Every record's value of a run into out; kullback-liebler without the
 // stored logarithms takes one logarithm per term.
-template <typename V, typename Ahead>
+template <bool Wide, typename V, typename Ahead>
 inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run, const Ahead &ahead,
                               double *out) {
     if (mode == 4 && !run.logs) {
@@ -458,7 +490,7 @@ inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run,
     }
     with_measure(mode, q, run,
                  [&](const auto &term, const auto &rows, const auto &finish, const auto &) {
-                     run_values(run, q, term, rows, finish, ahead, out);
+                     run_values_on<Wide>(run, q, term, rows, finish, ahead, out);
                  });
 }
 
@@ -466,7 +498,7 @@ inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run,
 // sums of its records (into sums, where they are left), where the mode's
 // values bound them (search_by_sums.h) and the search holds a number
 // already; false where it does not, and nothing was done.
-template <typename V, typename Ahead>
+template <bool Wide, typename V, typename Ahead>
 inline bool closest_by_sums(int mode, const Query &q, const RecordRun<V> &run, const Ahead &ahead,
                             Search &s, long first, double *sums) {
     if (s.state != Search::kNumber || largest_is_closest(mode) || (mode == 4 && !run.logs)) {
@@ -479,7 +511,7 @@ inline bool closest_by_sums(int mode, const Query &q, const RecordRun<V> &run, c
                      if constexpr (Bound::kBounds) {
                          typedef std::decay_t<decltype(finish)> Finish;
                          const SearchBySums<Bound, Finish> search{s, bound, finish, first};
-                         run_values(run, q, term, rows, search, ahead, sums);
+                         run_values_on<Wide>(run, q, term, rows, search, ahead, sums);
                          done = true;
                      }
                  });
@@ -494,7 +526,7 @@ inline bool closest_by_sums(int mode, const Query &q, const RecordRun<V> &run, c
 // block run in the same vector registers. Only the values of the first
 // emit.wanted() records are handed over: past them the search goes on
 // from the sums where it can (search_by_sums.h).
-template <typename Store, typename Emit>
+template <bool Wide, typename Store, typename Emit>
 inline void measure_store_loops(int mode, const Query &q, const Store &store, Search &s,
                                 Emit &emit) {
     const bool largest = largest_is_closest(mode);
@@ -509,8 +541,8 @@ inline void measure_store_loops(int mode, const Query &q, const Store &store, Se
         ahead.next = c + 1 < runs ? store.run(c + 1) : RecordRun<V>{};
         ahead.next_fields(mode);
         const long first = c * Store::kChunkRecords;
-        if (first < wanted || !closest_by_sums(mode, q, ahead.run, ahead, s, first, values)) {
-            measure_run_loops(mode, q, ahead.run, ahead, values);
+        if (first < wanted || !closest_by_sums<Wide>(mode, q, ahead.run, ahead, s, first, values)) {
+            measure_run_loops<Wide>(mode, q, ahead.run, ahead, values);
             search_run(s, largest, first, values, ahead.run.size);
             if (first < wanted) {
                 emit(first, values, ahead.run.size, s);
@@ -523,14 +555,14 @@ inline void measure_store_loops(int mode, const Query &q, const Store &store, Se
 template <typename Store, typename Emit>
 VOK_DIST_FLATTEN void measure_store_portable(int mode, const Query &q, const Store &store,
                                              Search &s, Emit &emit) {
-    measure_store_loops(mode, q, store, s, emit);
+    measure_store_loops<false>(mode, q, store, s, emit);
 }
 
 #if VOK_DIST_WIDE_UNITS
 template <typename Store, typename Emit>
 VOK_DIST_TARGET_WIDE void measure_store_wide(int mode, const Query &q, const Store &store,
                                              Search &s, Emit &emit) {
-    measure_store_loops(mode, q, store, s, emit);
+    measure_store_loops<true>(mode, q, store, s, emit);
 }
 #endif
 

@@ -79,10 +79,10 @@ inline double row_sum(const V *r, long n, const Term &t, Row row) {
     return ((s[0] + s[1]) + (s[2] + s[3])) + tail;
 }
 
-// The sums of four lists of n values each, list g's in lane g, row[g] the
+// The sums of four lists of n values each into out[0..3], row[g] the
 // parameter of list g.
 template <typename V, typename Term, typename Row>
-VOK_DIST_VECTOR_FN Four row_sums4(const V *const *r, long n, const Term &t, const Row *row) {
+inline void row_sums4(const V *const *r, long n, const Term &t, const Row *row, double *out) {
     const Row r0 = row[0], r1 = row[1], r2 = row[2], r3 = row[3];
     Four a0 = four_of(0.0), a1 = a0, a2 = a0, a3 = a0, b0 = a0, b1 = a0, b2 = a0, b3 = a0, v;
     long i = 0;
@@ -135,7 +135,7 @@ VOK_DIST_VECTOR_FN Four row_sums4(const V *const *r, long n, const Term &t, cons
         }
         total += tails;
     }
-    return total;
+    std::memcpy(out, &total, sizeof total);
 }
 
 // The terms of the measures that sum plainly.

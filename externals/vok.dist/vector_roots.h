@@ -61,14 +61,18 @@ VOK_DIST_VECTOR_FN void divide_exponent(Four e, double p, double p_inv, Four &q,
     r += (under - over) * pp;
 }
 
-// The cube roots: y = 2^r m in [1, 8), a polynomial of degree 6 in m
-// (relative error below 6e-7, in Estrin's order for a short chain) scaled by
-// 2^(r/3) for the first guess, then one step of Halley's iteration, which
-// triples the digits.
+// The cube roots: with e = 3 q + r, q is the integer nearest (e - 1) / 3,
+// which e / 3 with the rounded 1 / 3 gives to within 10^-13 over the whole
+// range of e, and y = 2^r m lies in [1, 8). A polynomial of degree 6 in m
+// (relative error below 6e-7, in Estrin's order for a short chain) times
+// 2^(r/3) (a quadratic in r through 1, 2^(1/3) and 2^(2/3)) is the first
+// guess, then one step of Halley's iteration, which triples the digits.
 VOK_DIST_VECTOR_FN Four cube_roots(Four x) {
-    Four e, m, q, r;
+    Four e, m;
     split_exponent(x, e, m);
-    divide_exponent(e, 3.0, 1.0 / 3.0, q, r);
+    const Four shift = four_of(0x1.8p52);
+    const Four q = ((e * (1.0 / 3.0) - 1.0 / 3.0) + shift) - shift;
+    const Four r = e - 3.0 * q;
     const Four y = m * power_of_two(r);
     const Four m2 = m * m, m4 = m2 * m2;
     const Four low = four_of(0.9435717490122691) * m + 0.4487419187375994;
@@ -76,10 +80,12 @@ VOK_DIST_VECTOR_FN Four cube_roots(Four x) {
     const Four high =
         (four_of(-0.002728721953927984) * m2 + 0.02967536764242107 * m) + -0.13972072860741305;
     Four t = (low + m2 * mid) + m4 * high;
-    const Four cbrt2 = four_of(1.2599210498948732), cbrt4 = four_of(1.5874010519681994);
-    t *= r == 1.0 ? cbrt2 : r == 2.0 ? cbrt4 : four_of(1.0);
+    // 1 + r (a + b r): 1.2599210498948732 at r = 1, 1.5874010519681994 at 2.
+    const double b = (1.5874010519681994 - 2.0 * 1.2599210498948732 + 1.0) / 2.0;
+    const double a = 1.2599210498948732 - 1.0 - b;
+    t *= (r * b + a) * r + 1.0;
     const Four t3 = t * t * t;
-    t = t * (t3 + y + y) / (t3 + t3 + y);
+    t = t * (t3 + 2.0 * y) / (2.0 * t3 + y);
     return t * power_of_two(q);
 }
 

@@ -421,7 +421,8 @@ static bool vok_dist_take_input(t_vok_dist *x, long argc, const t_atom *argv) {
 
 // Float atoms of n values, as atom_setfloat makes them. Double atoms of the
 // usual layout (a type word, then the value) take the value as it is: two
-// atoms at a time from one vector of values and one of the type word.
+// atoms at a time from two values and the type word, in vectors of two
+// 64-bit words, which every path's units hold in one register.
 // Values of single-precision atoms that all lie within the float's range
 // (or are not numbers) need no more than a cast and two stores per atom;
 // otherwise every value goes through atom_setfloat, which rounds one beyond
@@ -433,16 +434,16 @@ static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n, bo
         t_atom head;
         std::memset(&head, 0, sizeof head);
         head.a_type = A_FLOAT;
-        uint64_t type_word;
-        std::memcpy(&type_word, &head, sizeof type_word);
-        const dist::FourBits type = {type_word, type_word, type_word, type_word};
-        for (; j + 4 <= n; j += 4) {
-            dist::FourBits v;
+        typedef uint64_t TwoWords __attribute__((vector_size(16)));
+        TwoWords type;
+        std::memcpy(&type[0], &head, sizeof type[0]);
+        for (; j + 2 <= n; j += 2) {
+            TwoWords v;
             std::memcpy(&v, values + j, sizeof v);
-            const dist::FourBits first = __builtin_shufflevector(type, v, 0, 4, 1, 5);
-            const dist::FourBits last = __builtin_shufflevector(type, v, 2, 6, 3, 7);
+            const TwoWords first = __builtin_shufflevector(type, v, 0, 2);
+            const TwoWords second = __builtin_shufflevector(type, v, 0, 3);
             std::memcpy(atoms + j, &first, sizeof first);
-            std::memcpy(atoms + j + 2, &last, sizeof last);
+            std::memcpy(atoms + j + 1, &second, sizeof second);
         }
         in_range = true;
     }
