@@ -383,6 +383,7 @@ void dist_memory(benchmark::State &state, long n, int d) {
         const double heap_logs = heap_in_use();
         object_free(box);
         const t_host_memory_stats freed = memory_now();
+        per_record["value_bytes"] = static_cast<double>(d * sizeof(t_atom_float));
         per_record["heap_store"] = (heap_store - heap_before) / n;
         per_record["heap_with_atoms"] = (heap_match - heap_before) / n;
         per_record["heap_with_logs"] = (heap_logs - heap_before) / n;

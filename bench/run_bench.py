@@ -33,8 +33,17 @@ PEER = {"euclidean": "euclidian", "minkowski": "minkowsky", "cosine": "cosine",
 PEER_LABEL = {"euclidean": "euclidean (cdist)", "minkowski": "minkowski p=3 (cdist)",
               "cosine": "cosine (cdist)", "covariance": "covariance (numpy)",
               "kullback-leibler": "kullback-leibler (numpy)"}
-COUNTERS = ("values_out", "heap_store", "heap_with_atoms", "heap_with_logs", "counted_store",
-            "blocks", "bytes_left_after_free")
+COUNTERS = ("values_out", "value_bytes", "heap_store", "heap_with_atoms", "heap_with_logs",
+            "counted_store", "blocks", "bytes_left_after_free")
+# A record's store at d = 32, all told.
+STORE_TARGET = 192
+# The same target restated for any value's width: it was set when a value
+# took 4 bytes (128 of values), which left 64 for the rest.
+STORE_OVERHEAD = 64
+# The message path's cost per stored value may grow with N by at most this
+# much more than the limit's does over the same bytes: the rest is the
+# caches', as the store outgrows them.
+FLATNESS = 1.3
 
 
 def run(cmd, **kw):
@@ -151,23 +160,30 @@ def matching_tables(runs, rounds, counts, dims):
         texts += [t.text(notes), st.text(), times.text()]
     plain = Table("1. vok.dist matching: message path / plain loop (the same arithmetic as "
                   "defined; second reference, no target)", ["mode", "d"] + ncols)
-    flat = Table("1. vok.dist matching: message path cost per stored value, max / min over N",
-                 ["mode", "d", "ratio", "target", "verdict"])
+    flat = Table("1. vok.dist matching, wide path: cost per stored value, max / min over N, of the "
+                 "message path and of the limit over the same bytes",
+                 ["mode", "d", "message path", "target", "verdict", "limit", "path / limit",
+                  "restated target", "verdict"])
     for mode in MODES:
         for d in dims:
-            pcells, per_value = [], []
+            pcells, per_value, limit_per_value = [], [], []
             for n in counts:
                 p = cell(rounds, "wide", "dist_path", mode, n, d)
+                l = cell(rounds, "wide", "dist_limit", mode, n, d)
                 q, _ = median(runs, f"dist_plain/{mode}/{n}/{d}")
                 pcells.append(fmt(p / q) if p is not None and q is not None else "error")
-                if p is not None:
+                if p is not None and l is not None:
                     per_value.append(p / n)
+                    limit_per_value.append(l / n)
             plain.row([mode, d] + pcells)
             if len(per_value) == len(counts):
                 f = max(per_value) / min(per_value)
-                flat.row([mode, d, fmt(f), "≤ 1.3", verdict(f <= 1.3)])
+                g = max(limit_per_value) / min(limit_per_value)
+                flat.row([mode, d, fmt(f), f"≤ {FLATNESS}", verdict(f <= FLATNESS), fmt(g),
+                          fmt(f / g), f"≤ {FLATNESS}", verdict(f / g <= FLATNESS)])
             else:
-                flat.row([mode, d, "-", "≤ 1.3", verdict(False)])
+                flat.row([mode, d, "-", f"≤ {FLATNESS}", verdict(False), "-", "-", f"≤ {FLATNESS}",
+                          verdict(False)])
     return texts, plain.text(), flat.text()
 
 
@@ -210,20 +226,26 @@ def store_table(runs):
 
 def memory_table(runs):
     t = Table("2. vok.dist heap bytes per record at d = 32 (mallinfo2: the C library's block "
-              "headers and rounding included; values included)",
-              ["records", "store", "target", "verdict", "+ output atoms", "+ kullback-liebler "
-               "logarithms", "host counter (store)"])
+              "headers and rounding included)",
+              ["records", "store", "target", "verdict", "its values", "store beyond its values",
+               "restated target", "verdict", "+ output atoms", "+ kullback-liebler logarithms",
+               "host counter (store)"])
     notes = []
+    target = f"≤ {STORE_OVERHEAD}"
+    original = f"≤ {STORE_TARGET}"
     for n in (10000, 100000):
         m = runs.get(f"dist_memory/{n}/32")
         if not m or m["error"] or not m["counters"]:
-            t.row([f"{n:,}", "error", "≤ 192", verdict(False), "-", "-", "-"])
+            t.row([f"{n:,}", "error", original, verdict(False), "-", "-", target, verdict(False),
+                   "-", "-", "-"])
             notes.append(f"memory {n}: {m['error'] if m else 'not measured'}")
             continue
         c = m["counters"]
-        t.row([f"{n:,}", fmt(c["heap_store"], 1), "≤ 192", verdict(c["heap_store"] <= 192),
-               fmt(c["heap_with_atoms"], 1), fmt(c["heap_with_logs"], 1),
-               fmt(c["counted_store"], 1)])
+        beyond = c["heap_store"] - c["value_bytes"]
+        t.row([f"{n:,}", fmt(c["heap_store"], 1), original,
+               verdict(c["heap_store"] <= STORE_TARGET), fmt(c["value_bytes"], 0), fmt(beyond, 1),
+               target, verdict(beyond <= STORE_OVERHEAD), fmt(c["heap_with_atoms"], 1),
+               fmt(c["heap_with_logs"], 1), fmt(c["counted_store"], 1)])
         notes.append(f"{n:,} records: {c['blocks']:.4f} host blocks per record; "
                      f"{c['bytes_left_after_free']:.0f} bytes still live after freeing the box")
     return t.text(notes)
