@@ -39,6 +39,8 @@ FUZZ_DEPS     = clang libclang-rt-dev
 MEMCHECK_DEPS = valgrind
 # The Windows externals and the checks against the Max SDK (make test runs them).
 MAX_WINDOWS_DEPS = g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+# numpy, which reads vok.dist's CSV files back in the store file's tests.
+TEST_DEPS = python3-numpy
 # Wine, which make test runs the Windows externals under (tests/max).
 WINE_DEPS = wine64
 
@@ -71,6 +73,7 @@ demo: deps
 	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	$(BUILD)/bin/vokhost examples/demo.vok
 	$(BUILD)/bin/vokhost examples/dist.vok
+	$(BUILD)/bin/vokhost examples/classify.vok
 	$(BUILD)/bin/vokhost examples/fund.vok
 
 # The Max package: help patchers, reference pages generated from the classes,
@@ -89,7 +92,7 @@ pd-deps:
 	@sh tools/ensure-deps.sh $(PD_DEPS)
 
 test-build: deps pd-deps
-	@sh tools/ensure-deps.sh $(MAX_WINDOWS_DEPS) $(WINE_DEPS)
+	@sh tools/ensure-deps.sh $(MAX_WINDOWS_DEPS) $(WINE_DEPS) $(TEST_DEPS)
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON -DVOK_WERROR=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 

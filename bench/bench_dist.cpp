@@ -18,12 +18,13 @@
 
 namespace vok_bench {
 
+const char *const dist_mode_names[] = {"euclidian", "minkowsky", "cosine", "covariance",
+                                       "kullback-liebler"};
+
 namespace {
 
-const char *const mode_names[] = {"euclidian", "minkowsky", "cosine", "covariance",
-                                  "kullback-liebler"};
-// Minkowsky runs at order 3, the order the peer is timed at.
-constexpr int minkowsky_order = 3;
+const char *const *const mode_names = dist_mode_names;
+constexpr int minkowsky_order = dist_minkowsky_order;
 // One message carries at most this many atoms (the host API's counts are short).
 constexpr long max_atoms = 32767;
 
@@ -35,51 +36,8 @@ std::vector<t_atom> float_atoms(const double *v, long count) {
     return atoms;
 }
 
-// One vok.dist box holding a corpus, with its key and value outlets connected
-// to counters. Made once per size and shared by every mode: each benchmark
-// sets the mode it measures.
-struct DistRig {
-    t_object *box = nullptr;
-    t_bench_counter *keys = nullptr;
-    t_bench_counter *values = nullptr;
-    std::vector<t_atom> query;
-    std::string error;
-};
-
-// Fills a box through the right inlet with int keys 0..n-1.
-void fill_box(t_object *box, const CorpusData &c, long n, int d) {
-    std::vector<t_atom> record(d + 1);
-    t_symbol *list = gensym("list");
-    for (long r = 0; r < n; ++r) {
-        atom_setlong(&record[0], r);
-        for (int i = 0; i < d; ++i) {
-            atom_setfloat(&record[i + 1], c.rows[static_cast<size_t>(r) * d + i]);
-        }
-        host_object_deliver(box, 1, list, d + 1, record.data());
-    }
-}
-
-// "append" is on while filling so that no key lookup runs: the fill is
-// set-up, not what is measured here.
-std::unique_ptr<DistRig> make_dist_rig(long n, int d) {
-    auto rig = std::make_unique<DistRig>();
-    const CorpusData &c = corpus_data(n, d);
-    rig->box = new_box_from_text("vok.dist", "@quiet 1 @append 1");
-    rig->keys = new_counter();
-    rig->values = new_counter();
-    if (!rig->box || !rig->keys || !rig->values) {
-        rig->error = "cannot make the boxes: " + take_console_errors();
-        return rig;
-    }
-    host_connect(rig->box, 0, &rig->keys->ob, 0);
-    host_connect(rig->box, 1, &rig->values->ob, 0);
-    fill_box(rig->box, c, n, d);
-    deliver_text(rig->box, "append 0");
-    rig->query = float_atoms(c.query.data(), d);
-    rig->error = take_console_errors();
-    return rig;
-}
-
+// One box per size, shared by every mode: each benchmark sets the mode it
+// measures.
 DistRig &dist_rig(long n, int d) {
     static std::map<std::pair<long, int>, std::unique_ptr<DistRig>> rigs;
     auto &slot = rigs[{n, d}];
@@ -137,17 +95,7 @@ void dist_path(benchmark::State &state, int mode, long n, int d) {
     deliver_text(rig.box, "order " + std::to_string(minkowsky_order));
     long values_out = 0;
     const std::string fault = check_one_input(rig, mode, n, d, values_out);
-    if (!fault.empty()) {
-        state.SkipWithError(fault.c_str());
-        return;
-    }
-    t_symbol *list = gensym("list");
-    for (auto _ : state) {
-        host_object_deliver(rig.box, 0, list, d, rig.query.data());
-    }
-    take_console_errors();
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["values_out"] = static_cast<double>(values_out);
+    time_inputs(state, rig.box, rig.query, n, fault, values_out);
 }
 
 enum class Reference { limit, stream, plain };
@@ -331,7 +279,7 @@ void dist_fill_loud(benchmark::State &state, long n, int d) {
         host_connect(box, 2, &keys->ob, 0);
         reset(keys);
         state.ResumeTiming();
-        fill_box(box, c, n, d);
+        fill_dist_box(box, c, n, d);
         state.PauseTiming();
         if (keys->messages != n) {
             state.SkipWithError("a key list is missing");
@@ -373,7 +321,7 @@ void dist_memory(benchmark::State &state, long n, int d) {
         }
         const t_host_memory_stats before = memory_now();
         const double heap_before = heap_in_use();
-        fill_box(box, c, n, d);
+        fill_dist_box(box, c, n, d);
         const double heap_store = heap_in_use();
         const t_host_memory_stats after = memory_now();
         host_object_deliver(box, 0, gensym("list"), d, const_cast<t_atom *>(query.data()));

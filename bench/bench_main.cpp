@@ -113,6 +113,7 @@ int main(int argc, char **argv) {
     }
     vok_bench::rig_setup();
     vok_bench::register_dist_benchmarks();
+    vok_bench::register_nearest_benchmarks();
     vok_bench::register_fund_benchmarks();
     vok_bench::register_host_benchmarks();
     vok_bench::register_patcher_benchmarks();

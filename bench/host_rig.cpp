@@ -1,5 +1,7 @@
 #include "host_rig.hpp"
 
+#include "corpus_data.hpp"
+
 #include <mutex>
 
 #ifndef VOK_BENCH_EXTERNALS_DIR
@@ -37,6 +39,57 @@ void rig_setup() {
         host::set_console_sink(&console);
         host::set_search_path({VOK_BENCH_EXTERNALS_DIR});
     });
+}
+
+void fill_dist_box(t_object *box, const CorpusData &c, long n, int d) {
+    std::vector<t_atom> record(d + 1);
+    t_symbol *list = gensym("list");
+    for (long r = 0; r < n; ++r) {
+        atom_setlong(&record[0], r);
+        for (int i = 0; i < d; ++i) {
+            atom_setfloat(&record[i + 1], c.rows[static_cast<size_t>(r) * d + i]);
+        }
+        host_object_deliver(box, 1, list, d + 1, record.data());
+    }
+}
+
+void time_inputs(benchmark::State &state, t_object *box, const std::vector<t_atom> &query, long n,
+                 const std::string &fault, long values_out) {
+    if (!fault.empty()) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
+    t_symbol *list = gensym("list");
+    for (auto _ : state) {
+        host_object_deliver(box, 0, list, (long)query.size(), query.data());
+    }
+    take_console_errors();
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["values_out"] = static_cast<double>(values_out);
+}
+
+// "append" is on while filling so that no key lookup runs: the fill is
+// set-up, not what is measured.
+std::unique_ptr<DistRig> make_dist_rig(long n, int d) {
+    auto rig = std::make_unique<DistRig>();
+    const CorpusData &c = corpus_data(n, d);
+    rig->box = new_box_from_text("vok.dist", "@quiet 1 @append 1");
+    rig->keys = new_counter();
+    rig->values = new_counter();
+    if (!rig->box || !rig->keys || !rig->values) {
+        rig->error = "cannot make the boxes: " + take_console_errors();
+        return rig;
+    }
+    host_connect(rig->box, 0, &rig->keys->ob, 0);
+    host_connect(rig->box, 1, &rig->values->ob, 0);
+    fill_dist_box(rig->box, c, n, d);
+    deliver_text(rig->box, "append 0");
+    rig->query.resize((size_t)d);
+    for (int i = 0; i < d; ++i) {
+        atom_setfloat(&rig->query[(size_t)i], c.query[(size_t)i]);
+    }
+    rig->error = take_console_errors();
+    return rig;
 }
 
 t_bench_counter *new_counter() {

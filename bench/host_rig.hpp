@@ -9,10 +9,15 @@
 #include "host_embed.hpp"
 #include "outlet_recorder.hpp"
 
+#include <benchmark/benchmark.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vok_bench {
+
+struct CorpusData;
 
 // The benchmarks' sink is the tests' one recorder, quiet: it counts the
 // messages and atoms reaching it and keeps the first atom and the size of
@@ -27,6 +32,29 @@ void rig_setup();
 t_bench_counter *new_counter();
 t_bench_source *new_source();
 void reset(t_bench_counter *c);
+
+// Fills a vok.dist box through its right inlet with the first n rows of a
+// corpus of d values, under the int keys 0 to n - 1.
+void fill_dist_box(t_object *box, const CorpusData &c, long n, int d);
+
+// A vok.dist box holding the first n rows of the corpus of d values
+// (fill_dist_box), its key and value outlets corded to counters, and the
+// corpus's query as atoms; error says why when the boxes cannot be made.
+struct DistRig {
+    t_object *box = nullptr;
+    t_bench_counter *keys = nullptr;
+    t_bench_counter *values = nullptr;
+    std::vector<t_atom> query;
+    std::string error;
+};
+std::unique_ptr<DistRig> make_dist_rig(long n, int d);
+
+// Times one input at the left inlet of a box of a store of n records, again
+// and again, once fault (what a check of one input found wrong) is empty;
+// else the benchmark is skipped with it. values_out: how many values one
+// input sends.
+void time_inputs(benchmark::State &state, t_object *box, const std::vector<t_atom> &query, long n,
+                 const std::string &fault, long values_out);
 
 // Makes a box from message text ("@mode cosine @quiet 1"), null when the host
 // makes none.

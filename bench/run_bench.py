@@ -187,6 +187,27 @@ def matching_tables(runs, rounds, counts, dims):
     return texts, plain.text(), flat.text()
 
 
+def nearest_table(runs):
+    t = Table("1. vok.dist: the 10 closest (k 10) and a radius that holds them (k 32767) at "
+              "N = 100,000, d = 32: message path / the pass alone, which computes all N values "
+              "and sends none",
+              ["mode", "pass (µs)", "k 10 (µs)", "ratio", "radius (µs)", "ratio", "target",
+               "verdict"])
+    notes = []
+    for mode in MODES:
+        p, perr = median(runs, f"dist_pass/{mode}/100000/32")
+        k, kerr = median(runs, f"dist_k10/{mode}/100000/32")
+        r, rerr = median(runs, f"dist_radius/{mode}/100000/32")
+        if p is None or k is None or r is None:
+            t.row([mode, fmt(p and p * 1e6, 1), fmt(k and k * 1e6, 1), "-",
+                   fmt(r and r * 1e6, 1), "-", "≤ 1.1", verdict(False)])
+            notes.append(f"nearest {mode}: {perr or kerr or rerr}")
+            continue
+        t.row([mode, fmt(p * 1e6, 1), fmt(k * 1e6, 1), fmt(k / p), fmt(r * 1e6, 1), fmt(r / p),
+               "≤ 1.1", verdict(k / p <= 1.1 and r / p <= 1.1)])
+    return t.text(notes)
+
+
 def store_table(runs):
     t = Table("2. vok.dist storing 100,000 lists of 32 under new keys, quiet on, then replacing "
               "each by key: message path / a plain vector and hash map",
@@ -411,8 +432,8 @@ def main():
     matching, plain, flat = matching_tables(runs, ours, counts, dims)
     peer_ratio, peer_times = peer_table(ours, peer, counts, dims)
     report = "\n".join([f"All runs on CPU {cpu}. {machine_note(exe)}", ""] + matching +
-                       [flat, store_table(runs), memory_table(runs), checks_table(runs),
-                        patcher_table(runs), peer_ratio, plain, peer_times])
+                       [flat, nearest_table(runs), store_table(runs), memory_table(runs),
+                        checks_table(runs), patcher_table(runs), peer_ratio, plain, peer_times])
     print()
     print(report)
     with open(os.path.join(build, "bench-report.md"), "w") as f:

@@ -206,7 +206,7 @@ struct Harness {
         } else {
             trail.check(x->input_count == 0, "input_count without a buffer");
         }
-        const t_vok_dist_store &st = x->store;
+        const t_vok_dist_store &st = *x->store;
         trail.check(st.size() == (long)model.records.size(), "store size differs from the model");
         for (long i = 0; i < st.size() && i < (long)model.records.size(); ++i) {
             const std::vector<double> &want = model.records[i].values;

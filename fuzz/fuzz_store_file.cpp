@@ -1,11 +1,15 @@
-// Fuzzes the reader of vok.dist's store file (store_file/store_file_reader.h) on its
-// own, handing it the bytes in pieces of a size the input chooses. Whatever
-// the bytes, the reader must end with a verdict: a refusal with one line of
-// text and a record no further than the records it took, or the records,
-// which the writer must then write as a file that reads back as the very
-// same records, and writes as the very same text again.
-#include "store_file/store_file_reader.h"
-#include "store_file/store_file_writer.h"
+// Fuzzes the reader of vok.dist's store file on its own, in every layout
+// (store_file/store_file_layouts.h: the vok.dist JSON, CSV and the dataset, told apart
+// by content), handing it the bytes in pieces of a size the input chooses.
+// Whatever the bytes, the reader must end with a verdict: a refusal with one
+// line of text and a record no further than the records it took, or the
+// records, which the writer must then write as a vok.dist file that reads
+// back as the very same records, and writes as the very same text again; as
+// CSV (unless there are none: an empty file is refused) and, when a dataset
+// can hold them (every record as long, every id once), as a dataset, each
+// reading back as that layout and the same records (a dataset's keys then
+// symbols).
+#include "store_file/store_file_layouts.h"
 
 #include <cmath>
 #include <cstddef>
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,7 +43,8 @@ struct Record {
     std::abort();
 }
 
-bool read(const std::string &bytes, size_t piece, std::vector<Record> *records, sf::Fault *fault) {
+bool read(const std::string &bytes, size_t piece, std::vector<Record> *records, sf::Fault *fault,
+          sf::Layout *layout) {
     size_t at = 0;
     auto source = [&](char *buffer, size_t n) -> std::ptrdiff_t {
         const size_t take = std::min(std::min(n, piece), bytes.size() - at);
@@ -58,26 +64,27 @@ bool read(const std::string &bytes, size_t piece, std::vector<Record> *records, 
         records->push_back(r);
         return nullptr;
     };
-    return sf::read_store_file<float, Memory>(source, sink, fault);
+    return sf::read_any_layout<float, Memory>(source, sink, fault, layout);
 }
 
-std::string write(const std::vector<Record> &records) {
+std::string write(const std::vector<Record> &records, sf::Layout layout = sf::Layout::kVok) {
     std::string out;
     auto sink = [&out](const char *b, size_t n) {
         out.append(b, n);
         return true;
     };
-    sf::Writer<decltype(sink)> writer(sink);
-    const bool ok = writer.write_store<float>(
-        (long)records.size(),
+    sf::WriteFault fault;
+    const bool ok = sf::write_layout<float, Memory>(
+        layout, sink, (long)records.size(),
         [&](long i) {
             const Record &r = records[(size_t)i];
             return sf::Key{r.is_text, r.number, r.text.data(), r.text.size()};
         },
         [&](long i) { return (long)records[(size_t)i].values.size(); },
-        [&](long i, long j) { return records[(size_t)i].values[(size_t)j]; });
+        [&](long i, long j) { return records[(size_t)i].values[(size_t)j]; }, &fault);
     if (!ok) {
-        // Every key the reader gives is UTF-8, so the writer takes them all.
+        // Every key the reader gives is UTF-8, so the writer takes them all
+        // (a dataset is asked only for what it can hold).
         broken("the writer refused what the reader took", out);
     }
     return out;
@@ -102,6 +109,24 @@ bool same(const std::vector<Record> &a, const std::vector<Record> &b) {
     return true;
 }
 
+// Written in a layout, read back as that layout, the same records.
+void round_trip(sf::Layout layout, const std::vector<Record> &records,
+                const std::vector<Record> &want) {
+    const std::string text = write(records, layout);
+    std::vector<Record> again;
+    sf::Fault fault;
+    sf::Layout found;
+    if (!read(text, 4096, &again, &fault, &found)) {
+        broken("a written file does not read back", std::string(fault.text) + "\n" + text);
+    }
+    if (found != layout) {
+        broken("a written file reads back as another layout", text);
+    }
+    if (!same(want, again)) {
+        broken("a written file reads back as other records", text);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -109,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const size_t piece = 1 + (size ? data[size - 1] % 17 : 0) * 257;
     std::vector<Record> records;
     sf::Fault fault;
-    if (!read(bytes, piece, &records, &fault)) {
+    sf::Layout layout;
+    if (!read(bytes, piece, &records, &fault, &layout)) {
         const size_t n = std::strlen(fault.text);
         if (n == 0 || std::memchr(fault.text, '\n', n)) {
             broken("a refusal is not one line of text", fault.text);
@@ -121,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     const std::string text = write(records);
     std::vector<Record> again;
-    if (!read(text, 4096, &again, &fault)) {
+    if (!read(text, 4096, &again, &fault, &layout)) {
         broken("a written file does not read back", std::string(fault.text) + "\n" + text);
     }
     if (!same(records, again)) {
@@ -129,6 +155,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     if (write(again) != text) {
         broken("the same records were written as other text", text);
+    }
+    if (!records.empty()) {
+        round_trip(sf::Layout::kCsv, records, records);
+    }
+    std::set<std::string> ids;
+    bool dataset = true;
+    std::vector<Record> symbols = records;
+    for (Record &r : symbols) {
+        if (!r.is_text) {
+            r.is_text = true;
+            r.text = std::to_string(r.number);
+        }
+        dataset =
+            dataset && r.values.size() == records[0].values.size() && ids.insert(r.text).second;
+    }
+    if (dataset) {
+        round_trip(sf::Layout::kDataset, records, symbols);
     }
     return 0;
 }

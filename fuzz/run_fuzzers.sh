@@ -2,9 +2,9 @@
 # Runs every fuzz harness of a fuzz build for SECONDS each, side by side, from
 # the seed corpus (fuzz/corpus/vok.dist, vok.fund, script, read only; for the
 # script parser and the runner also the examples and every golden script; for
-# the store file reader written and damaged files, fuzz/corpus/store_file;
-# for the patcher reader damaged patchers, fuzz/corpus/patcher, and every
-# help, example and golden patcher) and
+# the store file reader written and damaged files of every layout,
+# fuzz/corpus/store_file; for the patcher reader damaged patchers,
+# fuzz/corpus/patcher, and every help, example and golden patcher) and
 # a working corpus in the build (BUILD/corpus/HARNESS, kept between runs).
 # Each harness runs in a scratch folder of its own (BUILD/scratch/HARNESS), so
 # that a file an input makes stays there. Each input has a budget: an input

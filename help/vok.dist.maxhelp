@@ -1415,6 +1415,785 @@
 					},
 					"varname" : "messages_tab"
 				}
+			},
+			{
+				"box" : {
+					"id" : "obj-6",
+					"maxclass" : "newobj",
+					"numinlets" : 0,
+					"numoutlets" : 0,
+					"patching_rect" : [ 375.0, 90.0, 103.0, 22.0 ],
+					"text" : "p nearest",
+					"varname" : "nearest_tab",
+					"patcher" : {
+						"fileversion" : 1,
+						"appversion" : {
+							"major" : 8,
+							"minor" : 6,
+							"revision" : 0,
+							"architecture" : "x64",
+							"modernui" : 1
+						},
+						"classnamespace" : "box",
+						"rect" : [ 0.0, 26.0, 720.0, 660.0 ],
+						"bglocked" : 0,
+						"openinpresentation" : 0,
+						"default_fontsize" : 12.0,
+						"default_fontface" : 0,
+						"default_fontname" : "Arial",
+						"gridonopen" : 1,
+						"gridsize" : [ 15.0, 15.0 ],
+						"gridsnaponopen" : 1,
+						"objectsnaponopen" : 1,
+						"statusbarvisible" : 2,
+						"toolbarvisible" : 1,
+						"boxanimatetime" : 200,
+						"enablehscroll" : 1,
+						"enablevscroll" : 1,
+						"description" : "",
+						"digest" : "",
+						"tags" : "",
+						"style" : "",
+						"subpatcher_template" : "",
+						"showontab" : 1,
+						"boxes" : [
+							{
+								"box" : {
+									"id" : "obj-1",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 10.0, 10.0, 300.0, 30.0 ],
+									"text" : "The nearest",
+									"fontsize" : 20.0,
+									"fontface" : 1
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-2",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 10.0, 45.0, 620.0, 34.0 ],
+									"text" : "A small labelled set, two or three examples per label (a spectral centroid and flatness), stored with append on, so that a label holds several examples."
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-3",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 330.0, 90.0, 317.0, 22.0 ],
+									"text" : "kick 0.1 0.2, kick 0.15 0.25, kick 0.12 0.3"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-4",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 330.0, 120.0, 219.0, 22.0 ],
+									"text" : "snare 0.5 0.6, snare 0.55 0.7"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-5",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 330.0, 150.0, 296.0, 22.0 ],
+									"text" : "hat 0.9 0.8, hat 0.85 0.9, hat 0.95 0.85"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-6",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 20.0, 90.0, 300.0, 20.0 ],
+									"text" : "the examples, at the right inlet"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-7",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 10.0, 190.0, 620.0, 20.0 ],
+									"text" : "k: the values of the k nearest, nearest first, then their keys in one message"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-8",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 20.0, 220.0, 107.0, 22.0 ],
+									"text" : "k 3, 0.7 0.75"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-9",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 260.0, 220.0, 380.0, 20.0 ],
+									"text" : "the three nearest: snare hat hat, at 0.16 0.21 0.21"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-10",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 20.0, 250.0, 128.0, 22.0 ],
+									"text" : "vote 1, 0.7 0.75"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-11",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 260.0, 250.0, 380.0, 20.0 ],
+									"text" : "vote: the label most of them hold, hat"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-12",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 20.0, 280.0, 163.0, 22.0 ],
+									"text" : "radius 0.3, 0.14 0.22"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-13",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 260.0, 280.0, 380.0, 20.0 ],
+									"text" : "radius: only examples within 0.3 count: kick"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-14",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 20.0, 310.0, 72.0, 22.0 ],
+									"text" : "0.4 0.05"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-15",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 260.0, 310.0, 380.0, 20.0 ],
+									"text" : "none within 0.3: bang"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-16",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 20.0, 340.0, 163.0, 22.0 ],
+									"text" : "k 0, vote 0, 0.4 0.05"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-17",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 260.0, 340.0, 380.0, 20.0 ],
+									"text" : "k 0: every value, then bang: the nearest lies beyond"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-18",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 20.0, 370.0, 142.0, 22.0 ],
+									"text" : "radius 0, 0.4 0.05"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-19",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 260.0, 370.0, 380.0, 20.0 ],
+									"text" : "no radius: every value and the nearest key, kick"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-20",
+									"maxclass" : "newobj",
+									"numinlets" : 2,
+									"numoutlets" : 3,
+									"patching_rect" : [ 20.0, 420.0, 420.0, 22.0 ],
+									"text" : "vok.dist @append 1 @quiet 1",
+									"outlettype" : [ "", "", "" ]
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-21",
+									"maxclass" : "newobj",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 20.0, 470.0, 79.0, 22.0 ],
+									"text" : "print key"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-22",
+									"maxclass" : "newobj",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 200.0, 470.0, 100.0, 22.0 ],
+									"text" : "print values"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-23",
+									"maxclass" : "newobj",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 380.0, 470.0, 107.0, 22.0 ],
+									"text" : "print dumpout"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-24",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 20.0, 498.0, 170.0, 62.0 ],
+									"text" : "left: the key of the nearest, the k nearest keys, the key they vote for, or bang"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-25",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 200.0, 498.0, 170.0, 48.0 ],
+									"text" : "middle: every value, or the k nearest values, nearest first"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-26",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 10.0, 570.0, 620.0, 34.0 ],
+									"text" : "Closest means what it means for the mode: the smallest distance, the largest similarity (cosine, covariance); lists equally close keep store order."
+								}
+							}
+						],
+						"lines" : [
+							{
+								"patchline" : {
+									"source" : [ "obj-3", 0 ],
+									"destination" : [ "obj-20", 1 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-4", 0 ],
+									"destination" : [ "obj-20", 1 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-5", 0 ],
+									"destination" : [ "obj-20", 1 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-8", 0 ],
+									"destination" : [ "obj-20", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-10", 0 ],
+									"destination" : [ "obj-20", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-12", 0 ],
+									"destination" : [ "obj-20", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-14", 0 ],
+									"destination" : [ "obj-20", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-16", 0 ],
+									"destination" : [ "obj-20", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-18", 0 ],
+									"destination" : [ "obj-20", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-20", 0 ],
+									"destination" : [ "obj-21", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-20", 1 ],
+									"destination" : [ "obj-22", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-20", 2 ],
+									"destination" : [ "obj-23", 0 ]
+								}
+							}
+						]
+					}
+				}
+			},
+			{
+				"box" : {
+					"id" : "obj-7",
+					"maxclass" : "newobj",
+					"numinlets" : 0,
+					"numoutlets" : 0,
+					"patching_rect" : [ 480.0, 90.0, 103.0, 22.0 ],
+					"text" : "p editing",
+					"varname" : "editing_tab",
+					"patcher" : {
+						"fileversion" : 1,
+						"appversion" : {
+							"major" : 8,
+							"minor" : 6,
+							"revision" : 0,
+							"architecture" : "x64",
+							"modernui" : 1
+						},
+						"classnamespace" : "box",
+						"rect" : [ 0.0, 26.0, 720.0, 660.0 ],
+						"bglocked" : 0,
+						"openinpresentation" : 0,
+						"default_fontsize" : 12.0,
+						"default_fontface" : 0,
+						"default_fontname" : "Arial",
+						"gridonopen" : 1,
+						"gridsize" : [ 15.0, 15.0 ],
+						"gridsnaponopen" : 1,
+						"objectsnaponopen" : 1,
+						"statusbarvisible" : 2,
+						"toolbarvisible" : 1,
+						"boxanimatetime" : 200,
+						"enablehscroll" : 1,
+						"enablevscroll" : 1,
+						"description" : "",
+						"digest" : "",
+						"tags" : "",
+						"style" : "",
+						"subpatcher_template" : "",
+						"showontab" : 1,
+						"boxes" : [
+							{
+								"box" : {
+									"id" : "obj-1",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 10.0, 10.0, 300.0, 30.0 ],
+									"text" : "Editing and sharing",
+									"fontsize" : 20.0,
+									"fontface" : 1
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-2",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 10.0, 45.0, 620.0, 34.0 ],
+									"text" : "Two boxes with the same name share one store, as coll boxes do; each keeps its own attributes and outputs. What is stored, removed or cleared through one is in the store of both."
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-3",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 330.0, 90.0, 65.0, 22.0 ],
+									"text" : "a 1 2 3"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-4",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 400.0, 90.0, 65.0, 22.0 ],
+									"text" : "b 3 2 1"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-5",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 470.0, 90.0, 65.0, 22.0 ],
+									"text" : "c 1 1 1"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-6",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 20.0, 90.0, 300.0, 20.0 ],
+									"text" : "lists stored through the first box"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-7",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 20.0, 130.0, 51.0, 22.0 ],
+									"text" : "get a"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-8",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 150.0, 130.0, 480.0, 20.0 ],
+									"text" : "the values under a: values a 1 2 3"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-9",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 20.0, 160.0, 44.0, 22.0 ],
+									"text" : "size"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-10",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 150.0, 160.0, 480.0, 20.0 ],
+									"text" : "the number of lists: size 3"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-11",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 20.0, 190.0, 72.0, 22.0 ],
+									"text" : "remove a"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-12",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 150.0, 190.0, 480.0, 20.0 ],
+									"text" : "removes every list under a; the keys follow"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-13",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 20.0, 220.0, 65.0, 22.0 ],
+									"text" : "getkeys"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-14",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 150.0, 220.0, 480.0, 20.0 ],
+									"text" : "keys b c"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-15",
+									"maxclass" : "newobj",
+									"numinlets" : 2,
+									"numoutlets" : 3,
+									"patching_rect" : [ 20.0, 270.0, 200.0, 22.0 ],
+									"text" : "vok.dist @name shared",
+									"outlettype" : [ "", "", "" ]
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-16",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 330.0, 250.0, 51.0, 22.0 ],
+									"text" : "1 2 3"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-17",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 400.0, 250.0, 240.0, 34.0 ],
+									"text" : "matched through the second box, by cosine, over the same lists: c"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-18",
+									"maxclass" : "message",
+									"numinlets" : 2,
+									"numoutlets" : 1,
+									"outlettype" : [ "" ],
+									"patching_rect" : [ 330.0, 290.0, 86.0, 22.0 ],
+									"text" : "name other"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-19",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 420.0, 290.0, 220.0, 34.0 ],
+									"text" : "a new name: the second box leaves the store to the first"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-20",
+									"maxclass" : "newobj",
+									"numinlets" : 2,
+									"numoutlets" : 3,
+									"patching_rect" : [ 330.0, 330.0, 300.0, 22.0 ],
+									"text" : "vok.dist @name shared @mode cosine @quiet 1",
+									"outlettype" : [ "", "", "" ]
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-21",
+									"maxclass" : "newobj",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 20.0, 320.0, 86.0, 22.0 ],
+									"text" : "print first"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-22",
+									"maxclass" : "newobj",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 120.0, 320.0, 135.0, 22.0 ],
+									"text" : "print first-dumpout"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-23",
+									"maxclass" : "newobj",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 330.0, 380.0, 93.0, 22.0 ],
+									"text" : "print second"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-24",
+									"maxclass" : "newobj",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 440.0, 380.0, 142.0, 22.0 ],
+									"text" : "print second-values"
+								}
+							},
+							{
+								"box" : {
+									"id" : "obj-25",
+									"maxclass" : "comment",
+									"numinlets" : 1,
+									"numoutlets" : 0,
+									"patching_rect" : [ 10.0, 430.0, 620.0, 62.0 ],
+									"text" : "Files: write FILE writes the store as JSON; write FILE csv as CSV (one list a line, the key first), which numpy and spreadsheets read; write FILE dataset as the JSON dataset of FluCoMa (every list as long, every key once). A name ending in .csv means CSV. read FILE tells the three apart by content; a damaged file changes nothing and the console says why."
+								}
+							}
+						],
+						"lines" : [
+							{
+								"patchline" : {
+									"source" : [ "obj-3", 0 ],
+									"destination" : [ "obj-15", 1 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-4", 0 ],
+									"destination" : [ "obj-15", 1 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-5", 0 ],
+									"destination" : [ "obj-15", 1 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-7", 0 ],
+									"destination" : [ "obj-15", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-9", 0 ],
+									"destination" : [ "obj-15", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-11", 0 ],
+									"destination" : [ "obj-15", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-13", 0 ],
+									"destination" : [ "obj-15", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-16", 0 ],
+									"destination" : [ "obj-20", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-18", 0 ],
+									"destination" : [ "obj-20", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-15", 0 ],
+									"destination" : [ "obj-21", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-15", 2 ],
+									"destination" : [ "obj-22", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-20", 0 ],
+									"destination" : [ "obj-23", 0 ]
+								}
+							},
+							{
+								"patchline" : {
+									"source" : [ "obj-20", 1 ],
+									"destination" : [ "obj-24", 0 ]
+								}
+							}
+						]
+					}
+				}
 			}
 		],
 		"lines" : []

@@ -145,6 +145,29 @@ inline double kullback_liebler_term(double q, double r, double log_pos, double l
     return q == 0.0 ? 0.0 : t;
 }
 
+// log10 |r| of each stored value: kept with the store (Kept, from the
+// record's own array log_r), or, when memory for them could not be had,
+// taken here as the store would keep it, so that either way a record's
+// value is the very same.
+template <bool Kept>
+struct StoredLogs {
+    VOK_DIST_VECTOR_FN static void four(Four &l, const Four &r, const double *log_r, long i) {
+        if constexpr (Kept) {
+            load_four(l, log_r + i);
+        } else {
+            l = Four{std::log10(std::fabs(r[0])), std::log10(std::fabs(r[1])),
+                     std::log10(std::fabs(r[2])), std::log10(std::fabs(r[3]))};
+        }
+    }
+    static double one(double r, const double *log_r, long i) {
+        if constexpr (Kept) {
+            return log_r[i];
+        } else {
+            return std::log10(std::fabs(r));
+        }
+    }
+};
+
 // The term the pass sums, without a branch: the logarithm of q of r's sign
 // (so that signs that differ give not a number), that of q alone against a
 // stored 0 (q - 0 is q, so the term is q log10(q)). It agrees with the
@@ -152,7 +175,7 @@ inline double kullback_liebler_term(double q, double r, double log_pos, double l
 // an infinite r can make the two differ: a sum that is not a number is
 // formed again from the term above. With zeros in the input (Zeros), their
 // terms are masked out.
-template <bool Zeros>
+template <bool Zeros, bool Kept = true>
 struct KullbackLieblerTerm {
     const double *x, *log_pos, *log_neg;
     void four(Four &sum, const Four &r, long i, const double *log_r) const {
@@ -160,40 +183,45 @@ struct KullbackLieblerTerm {
         load_four(q, x + i);
         load_four(lp, log_pos + i);
         load_four(ln, log_neg + i);
-        load_four(lr, log_r + i);
+        StoredLogs<Kept>::four(lr, r, log_r, i);
         const Four l = r == 0.0 ? lp : (r < 0.0 ? ln : lp) - lr;
         const Four t = (q - r) * l;
         sum += Zeros ? (q != 0.0 ? t : four_of(0.0)) : t;
     }
     double one(double r, long i, const double *log_r) const {
         const double q = x[i];
-        const double l = r == 0.0 ? log_pos[i] : (r < 0.0 ? log_neg[i] : log_pos[i]) - log_r[i];
+        const double lr = StoredLogs<Kept>::one(r, log_r, i);
+        const double l = r == 0.0 ? log_pos[i] : (r < 0.0 ? log_neg[i] : log_pos[i]) - lr;
         const double t = (q - r) * l;
         return Zeros && q == 0.0 ? 0.0 : t;
     }
 };
 
-// With log10 |r| of every stored value kept with the store (r_log) and the
-// logarithms of the input once per query, term after term as defined, in
-// one running sum: for the few records whose branch-free sum is not a
-// number, and kept out of vectors, where g++ 12 at -O3 once made choices of
-// this kind into masked loads under the wrong lanes' masks.
-template <typename V>
-inline double kullback_liebler(const V *r, const double *r_log, const Query &q, long n) {
+// With the logarithms of the input once per query, term after term as
+// defined, in one running sum: for the few records whose branch-free sum is
+// not a number, and kept out of vectors, where g++ 12 at -O3 once made
+// choices of this kind into masked loads under the wrong lanes' masks.
+// r_log is log10 |r| of every stored value when Kept, else unused.
+template <bool Kept, typename V>
+inline double kullback_liebler_sum(const V *r, const double *r_log, const Query &q, long n) {
     const double *x = q.values, *lp = q.log_positive, *ln = q.log_negative;
     double sum = 0.0;
     for (long i = 0; i < n; ++i) {
-        sum += kullback_liebler_term(x[i], (double)r[i], lp[i], ln[i], r_log[i]);
+        const double v = (double)r[i];
+        sum += kullback_liebler_term(x[i], v, lp[i], ln[i], StoredLogs<Kept>::one(v, r_log, i));
     }
     return sum;
 }
 
-// The same without the stored logarithms (when memory for them could not be
-// had): one logarithm of the quotient per term, as the measure is defined.
-// Both give the sum, which the pass divides by the number of records.
+template <typename V>
+inline double kullback_liebler(const V *r, const double *r_log, const Query &q, long n) {
+    return kullback_liebler_sum<true>(r, r_log, q, n);
+}
+
+// The same without the stored logarithms.
 template <typename V>
 inline double kullback_liebler_direct(const V *r, const Query &q, long n) {
-    return defined::kullback_liebler(span_of(r, n), span_of(q.values, n), 1.0);
+    return kullback_liebler_sum<false>(r, (const double *)nullptr, q, n);
 }
 
 // The search for the closest record over the values of a pass, in store

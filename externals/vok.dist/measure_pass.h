@@ -329,6 +329,11 @@ struct StretchLogs {
     const double *operator()(long j) const { return first + (j - a) * c; }
 };
 
+struct NoLogs {
+    const double *operator()(long) const { return nullptr; }
+    NoLogs stretch(long, long) const { return *this; }
+};
+
 template <typename V>
 struct RecordLogs {
     const RecordRun<V> &run;
@@ -402,8 +407,8 @@ struct MinkowskyRoots {
 
 // Kullback-liebler from the branch-free terms: a record whose sum is not a
 // number formed again term by term as defined, then by the number of
-// records.
-template <typename V>
+// records; with the stored logarithms (Kept) or without.
+template <typename V, bool Kept>
 struct KullbackLieblerFinish {
     const Query &q;
     const RecordRun<V> &run;
@@ -417,7 +422,8 @@ struct KullbackLieblerFinish {
     }
     double one(double s, long j) const { return (s == s ? s : as_defined(j)) / q.records; }
     double as_defined(long j) const {
-        return kullback_liebler(run.values[j], run.logs_of(j), q, compared(run.count[j], q));
+        const long n = compared(run.count[j], q);
+        return kullback_liebler_sum<Kept>(run.values[j], Kept ? run.logs_of(j) : nullptr, q, n);
     }
 };
 
@@ -458,8 +464,16 @@ inline void with_measure(int mode, const Query &q, const RecordRun<V> &run, Use 
         use(CentredProduct{q.centred}, RecordMeans{run.mean}, ByRecords{q}, NoBound{});
         return;
     case 4: {
-        const KullbackLieblerFinish<V> finish{q, run};
         const QuotientBound by_records{q.records};
+        if (!run.logs) {
+            // Each term takes its logarithm: the fallback when memory for
+            // the stored ones could not be had.
+            const KullbackLieblerFinish<V, false> finish{q, run};
+            use(KullbackLieblerTerm<true, false>{x, q.log_positive, q.log_negative}, NoLogs{},
+                finish, by_records);
+            return;
+        }
+        const KullbackLieblerFinish<V, true> finish{q, run};
         if (q.has_zero) {
             use(KullbackLieblerTerm<true>{x, q.log_positive, q.log_negative}, RecordLogs<V>{run},
                 finish, by_records);
@@ -475,19 +489,10 @@ inline void with_measure(int mode, const Query &q, const RecordRun<V> &run, Use 
     }
 }
 
-// Every record's value of a run into out; kullback-liebler without the
-// stored logarithms takes one logarithm per term.
+// Every record's value of a run into out.
 template <bool Wide, typename V, typename Ahead>
 inline void measure_run_loops(int mode, const Query &q, const RecordRun<V> &run, const Ahead &ahead,
                               double *out) {
-    if (mode == 4 && !run.logs) {
-        for (long j = 0; j < run.size; ++j) {
-            ahead.one(j);
-            out[j] =
-                kullback_liebler_direct(run.values[j], q, compared(run.count[j], q)) / q.records;
-        }
-        return;
-    }
     with_measure(mode, q, run,
                  [&](const auto &term, const auto &rows, const auto &finish, const auto &) {
                      run_values_on<Wide>(run, q, term, rows, finish, ahead, out);

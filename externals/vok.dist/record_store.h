@@ -248,6 +248,51 @@ struct RecordStore {
         return true;
     }
 
+    // Removes every record i for which drop(i) holds; the others keep their
+    // order. Takes no memory, so it never fails. Their values' places are
+    // left unused (the store compacts itself as after a replacement), and
+    // the key index is built anew when next asked.
+    template <typename Drop>
+    long remove_where(Drop drop) {
+        long kept = 0;
+        for (long i = 0; i < records; ++i) {
+            const Chunk &from = chunk_of(i);
+            const long s = slot_of(i);
+            if (drop(i)) {
+                live -= (uint64_t)from.count[s];
+                continue;
+            }
+            if (kept != i) {
+                const Chunk &to = chunk_of(kept);
+                const long t = slot_of(kept);
+                to.values[t] = from.values[s];
+                to.mean[t] = from.mean[s];
+                to.norm[t] = from.norm[s];
+                to.count[t] = from.count[s];
+                to.page[t] = from.page[s];
+                to.keys[t] = from.keys[s];
+            }
+            ++kept;
+        }
+        const long removed = records - kept;
+        if (removed == 0) {
+            return 0;
+        }
+        if (kept == 0) {
+            clear();
+            return removed;
+        }
+        records = kept;
+        for (long i = 0; i < records; ++i) {
+            link(chunk_of(i), slot_of(i));
+        }
+        index.release();
+        if (placed - live > live && placed - live > kPageValues) {
+            compact();
+        }
+        return removed;
+    }
+
     // Keeps log10 |value| of every value from now on. False when memory runs
     // out (nothing is kept then).
     bool keep_logs() {

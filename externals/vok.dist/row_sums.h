@@ -58,7 +58,7 @@ inline void load_four(Four &v, const double *p) {
 
 template <typename V, typename Term, typename Row>
 inline double row_sum(const V *r, long n, const Term &t, Row row) {
-    Four a = four_of(0.0), b = a, v;
+    Four a = four_of(0.0), b = a, v = a;
     long i = 0;
     for (; i + 8 <= n; i += 8) {
         load_four(v, r + i);
@@ -84,7 +84,7 @@ inline double row_sum(const V *r, long n, const Term &t, Row row) {
 template <typename V, typename Term, typename Row>
 inline void row_sums4(const V *const *r, long n, const Term &t, const Row *row, double *out) {
     const Row r0 = row[0], r1 = row[1], r2 = row[2], r3 = row[3];
-    Four a0 = four_of(0.0), a1 = a0, a2 = a0, a3 = a0, b0 = a0, b1 = a0, b2 = a0, b3 = a0, v;
+    Four a0 = four_of(0.0), a1 = a0, a2 = a0, a3 = a0, b0 = a0, b1 = a0, b2 = a0, b3 = a0, v = a0;
     long i = 0;
     for (; i + 8 <= n; i += 8) {
         load_four(v, r[0] + i);

@@ -7,7 +7,9 @@
 // The instance is in vok_dist.h, the store's layout in record_store.h, the
 // measures as defined in measure_definitions.h, and their fast pass over the
 // store, with the choice of vector units, in distance_measures.h and
-// measure_pass.h.
+// measure_pass.h. With "k", the closest k go out instead
+// (nearest_selection.h, vok_dist_nearest.cpp); "name" shares a store between
+// boxes (vok_dist_shared_stores.cpp).
 #include "vok_dist.h"
 
 #include "measure_pass.h"
@@ -27,7 +29,7 @@
 // the key list the selector and the keys up to it.
 static const long vok_dist_max_atoms = SHRT_MAX;
 
-static const char *const vok_dist_memory_error =
+const char *const vok_dist_memory_error =
     "memory allocation issue... How the hell did this happen?";
 
 // A record holds at most this many values, and an input a third of it (its
@@ -46,13 +48,18 @@ t_symbol *_sym_vok_dist_minkowsky = nullptr;
 t_symbol *_sym_vok_dist_cosine = nullptr;
 t_symbol *_sym_vok_dist_covariance = nullptr;
 t_symbol *_sym_vok_dist_kullback_liebler = nullptr;
+t_symbol *_sym_vok_dist_values = nullptr;
+t_symbol *_sym_vok_dist_size = nullptr;
 
 // What a pass over the store hands over, block after block: the values of
 // the first count records become the middle outlet's float atoms.
 struct vok_dist_emit {
     t_atom *atoms; // null when none could be had
     long count;
-    long wanted() const { return atoms ? count : 0; }
+    // With "k", the values go to the selection of the closest instead.
+    dist::NearestSelection<t_atom_float, vok_dist_memory> *nearest;
+    // The records whose values are wanted: the selection takes every one.
+    long wanted() const { return nearest ? LONG_MAX : atoms ? count : 0; }
     void operator()(long first, const double *values, long n, const dist::Search &search);
 };
 
@@ -71,6 +78,7 @@ void vok_dist_clear(t_vok_dist *x);
 void vok_dist_dump_max(t_vok_dist *x);
 t_max_err vok_dist_setattr_mode(t_vok_dist *x, t_object *attr, long argc, t_atom *argv);
 t_max_err vok_dist_setattr_order(t_vok_dist *x, t_object *attr, long argc, t_atom *argv);
+t_max_err vok_dist_setattr_name(t_vok_dist *x, t_object *attr, long argc, t_atom *argv);
 
 static bool vok_dist_count_fits(t_vok_dist *x, long count, long most);
 static void vok_dist_store_keyed(t_vok_dist *x, const t_atom *key, long count,
@@ -96,6 +104,9 @@ void ext_main(void *r) {
     class_addmethod(c, (method)vok_dist_dump_max, "dump", 0);
     class_addmethod(c, (method)vok_dist_write, "write", A_GIMME, 0);
     class_addmethod(c, (method)vok_dist_read, "read", A_GIMME, 0);
+    class_addmethod(c, (method)vok_dist_remove, "remove", A_GIMME, 0);
+    class_addmethod(c, (method)vok_dist_get, "get", A_GIMME, 0);
+    class_addmethod(c, (method)vok_dist_size, "size", 0);
 
     // The fields are 32-bit: "int32" binds them on every host ("long" would
     // bind a C long, 8 bytes on macOS).
@@ -117,6 +128,23 @@ void ext_main(void *r) {
     CLASS_ATTR_INT32(c, "quiet", 0, t_vok_dist, quiet);
     CLASS_ATTR_STYLE_LABEL(c, "quiet", 0, "onoff", "Quiet Mode");
 
+    CLASS_ATTR_INT32(c, "k", 0, t_vok_dist, k);
+    CLASS_ATTR_DEFAULT(c, "k", 0, "0");
+    CLASS_ATTR_LABEL(c, "k", 0, "Nearest Records");
+    CLASS_ATTR_FILTER_CLIP(c, "k", 0, vok_dist_max_atoms);
+
+    CLASS_ATTR_DOUBLE(c, "radius", 0, t_vok_dist, radius);
+    CLASS_ATTR_DEFAULT(c, "radius", 0, "0.");
+    CLASS_ATTR_LABEL(c, "radius", 0, "Radius");
+    CLASS_ATTR_FILTER_MIN(c, "radius", 0);
+
+    CLASS_ATTR_INT32(c, "vote", 0, t_vok_dist, vote);
+    CLASS_ATTR_STYLE_LABEL(c, "vote", 0, "onoff", "Vote");
+
+    CLASS_ATTR_SYM(c, "name", 0, t_vok_dist, name);
+    CLASS_ATTR_LABEL(c, "name", 0, "Shared Store Name");
+    CLASS_ATTR_ACCESSORS(c, "name", nullptr, vok_dist_setattr_name);
+
     class_register(CLASS_BOX, c);
     vok_dist_class = c;
 }
@@ -131,6 +159,8 @@ void vok_dist_initsymbols(void) {
     _sym_vok_dist_cosine = gensym("cosine");
     _sym_vok_dist_covariance = gensym("covariance");
     _sym_vok_dist_kullback_liebler = gensym("kullback-liebler");
+    _sym_vok_dist_values = gensym("values");
+    _sym_vok_dist_size = gensym("size");
 }
 
 // An object is made whole or not at all: when the instance, its proxy or an
@@ -149,6 +179,8 @@ void *vok_dist_new(t_symbol *s, long argc, t_atom *argv) {
         return nullptr;
     }
     x->folder = path_getdefault();
+    x->store = &x->own_store;
+    x->name = gensym("");
     x->mode = 0;
     x->order = 2;
     x->order_inv = 0.5;
@@ -169,7 +201,8 @@ void *vok_dist_new(t_symbol *s, long argc, t_atom *argv) {
 }
 
 void vok_dist_free(t_vok_dist *x) {
-    x->store.clear();
+    vok_dist_store_leave(x);
+    x->nearest.release();
     sysmem_freeptr(x->input_values);
     x->input_values = nullptr;
     x->input_count = 0;
@@ -243,7 +276,7 @@ void vok_dist_anything(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv) {
 // one message carries. Nothing goes out for an empty store or when the atoms
 // cannot be had. The atoms are this call's own.
 void vok_get_keys(t_vok_dist *x) {
-    const long n = x->store.size();
+    const long n = x->store->size();
     if (n < 1) {
         return;
     }
@@ -254,18 +287,18 @@ void vok_get_keys(t_vok_dist *x) {
     }
     atom_setsym(atoms, _sym_vok_dist_keys);
     for (long i = 1; i < count; ++i) {
-        atoms[i] = x->store.key(i - 1);
+        atoms[i] = x->store->key(i - 1);
     }
     outlet_atoms(x->out_dump, (short)count, atoms);
     sysmem_freeptr(atoms);
 }
 
 void vok_dist_clear(t_vok_dist *x) {
-    x->store.clear();
+    x->store->clear();
 }
 
 void vok_dist_dump_max(t_vok_dist *x) {
-    object_post((t_object *)x, "Number of items: %d", (int)x->store.size());
+    object_post((t_object *)x, "Number of items: %d", (int)x->store->size());
 }
 
 // A mode by name (the five names as written) or by number, clipped to 0..4.
@@ -315,6 +348,24 @@ t_max_err vok_dist_setattr_order(t_vok_dist *x, t_object *attr, long argc, t_ato
     return MAX_ERR_NONE;
 }
 
+// The store shared by this name (the empty name: a store of the box's own).
+// The box leaves the one it held; when memory runs out it keeps it.
+t_max_err vok_dist_setattr_name(t_vok_dist *x, t_object *attr, long argc, t_atom *argv) {
+    (void)attr;
+    if (argc <= 0 || !argv) {
+        return MAX_ERR_NONE;
+    }
+    if (atom_gettype(argv) != A_SYM) {
+        object_error((t_object *)x, "name takes a symbol: the name of a shared store");
+        return MAX_ERR_NONE;
+    }
+    t_symbol *name = atom_getsym(argv);
+    if (name != x->name && !vok_dist_store_join(x, name)) {
+        object_error((t_object *)x, "%s", vok_dist_memory_error);
+    }
+    return MAX_ERR_NONE;
+}
+
 // A count of values that the object cannot hold is refused with a message
 // of its own (not the memory error: no memory was asked for).
 static bool vok_dist_count_fits(t_vok_dist *x, long count, long most) {
@@ -335,11 +386,11 @@ static void vok_dist_store_keyed(t_vok_dist *x, const t_atom *key, long count,
     if (!vok_dist_count_fits(x, count, vok_dist_max_values)) {
         return;
     }
-    if (x->store.size() > 0 && !x->append) {
-        const long found = x->store.find(*key);
+    if (x->store->size() > 0 && !x->append) {
+        const long found = x->store->find(*key);
         if (found >= 0) {
-            if (!x->store.replace(found, count,
-                                  [values](long i) { return atom_getfloat(values + i); })) {
+            if (!x->store->replace(found, count,
+                                   [values](long i) { return atom_getfloat(values + i); })) {
                 object_error((t_object *)x, "%s", vok_dist_memory_error);
             }
             return;
@@ -355,8 +406,8 @@ static void vok_dist_store_keyed(t_vok_dist *x, const t_atom *key, long count,
 // once.
 static bool vok_dist_append_record(t_vok_dist *x, const t_atom *key, long count,
                                    const t_atom *values) {
-    const long before = x->store.size();
-    if (!x->store.append(*key, count, [values](long i) { return atom_getfloat(values + i); })) {
+    const long before = x->store->size();
+    if (!x->store->append(*key, count, [values](long i) { return atom_getfloat(values + i); })) {
         object_error((t_object *)x, "%s", vok_dist_memory_error);
         return false;
     }
@@ -367,7 +418,7 @@ static bool vok_dist_append_record(t_vok_dist *x, const t_atom *key, long count,
 // From 32,767 records on, "keys" no longer carries every key, and past that
 // the middle outlet no longer every value.
 void vok_dist_store_grew(t_vok_dist *x, long size_before) {
-    if (size_before < vok_dist_max_atoms && x->store.size() >= vok_dist_max_atoms) {
+    if (size_before < vok_dist_max_atoms && x->store->size() >= vok_dist_max_atoms) {
         object_error((t_object *)x,
                      "the store holds more than one message can carry (%ld atoms): the middle "
                      "outlet sends the values of the first %ld records, \"keys\" the first %ld "
@@ -466,6 +517,9 @@ static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n, bo
 // and largest lie within the float's range, so does every value.
 void vok_dist_emit::operator()(long first, const double *values, long n,
                                const dist::Search &search) {
+    if (nearest) {
+        nearest->take(first, values, n);
+    }
     if (atoms && first < count) {
         const double top = std::numeric_limits<t_atom_float>::max();
         const bool in_range = search.smallest >= -top && search.largest <= top;
@@ -497,42 +551,53 @@ static t_atom *vok_dist_output_atoms(t_vok_dist *x, long count) {
 // Matches the current input against every record: each record's value of
 // the measure, in store order, out of the middle outlet (the first records'
 // that one message carries), then the key of the closest among all records
-// out of the left outlet. The key is copied before anything goes out: what
-// runs downstream may send this object a new input, store or clear, and the
-// key that follows is still this search's.
+// out of the left outlet, or a bang when a radius is set and it lies
+// beyond. With "k", the closest k instead (vok_dist_send_nearest). What
+// goes out is taken before anything does: what runs downstream may send
+// this object (or another of its store's name) a new input, store, remove,
+// clear or read, and what follows is still this search's.
 static void vok_dist_match(t_vok_dist *x) {
-    const long n = x->store.size();
+    const long n = x->store->size();
     if (n < 1) {
         return;
     }
-    const long count = n < vok_dist_max_atoms ? n : vok_dist_max_atoms;
-    const bool own_atoms = x->sending > 0;
-    t_atom *atoms = vok_dist_output_atoms(x, count);
-
     const int mode = x->mode;
-    dist::Query q;
-    q.values = x->input_values;
-    q.count = x->input_count;
-    q.sum = x->input_sum;
-    q.norm = x->input_norm;
-    q.order = x->order;
-    q.order_inv = x->order_inv;
-    q.records = (double)n;
-    dist::query_prepare(q, mode, x->input_work);
+    const bool nearest = x->k > 0;
+    if (nearest &&
+        !x->nearest.start(x->k < n ? x->k : n, dist::largest_is_closest(mode), x->radius)) {
+        object_error((t_object *)x, "%s", vok_dist_memory_error);
+        return;
+    }
+    const long count = nearest ? 0 : n < vok_dist_max_atoms ? n : vok_dist_max_atoms;
+    const bool own_atoms = x->sending > 0;
+    t_atom *atoms = nearest ? nullptr : vok_dist_output_atoms(x, count);
+
+    const dist::Query q = vok_dist_query(x, n);
     if (mode == 4) {
-        x->store.keep_logs(); // without them, each term takes its logarithm
+        x->store->keep_logs(); // without them, each term takes its logarithm
     }
 
     dist::Search search;
-    vok_dist_emit emit = {atoms, count};
-    vok_dist_measure_store(mode, q, x->store, search, emit);
-    const t_atom best = x->store.key(search.best);
+    vok_dist_emit emit = {atoms, count, nearest ? &x->nearest : nullptr};
+    vok_dist_measure_store(mode, q, *x->store, search, emit);
+    const t_atom best = x->store->key(search.best);
+    if (nearest) {
+        vok_dist_send_nearest(x);
+        return;
+    }
+    const double closest = dist::largest_is_closest(mode) ? search.largest : search.smallest;
+    const bool counts = dist::within_radius(dist::as_sent<t_atom_float>(closest),
+                                            dist::largest_is_closest(mode), x->radius);
 
     ++x->sending;
     if (atoms) {
         outlet_atoms(x->out_dist, (short)count, atoms);
     }
-    outlet_atoms(x->out_key, 1, const_cast<t_atom *>(&best));
+    if (counts) {
+        outlet_atoms(x->out_key, 1, const_cast<t_atom *>(&best));
+    } else {
+        outlet_bang(x->out_key);
+    }
     --x->sending;
     if (own_atoms) {
         sysmem_freeptr(atoms);

@@ -9,10 +9,13 @@
 #ifndef VOK_DIST_H
 #define VOK_DIST_H
 
+#include "distance_measures.h"
 #include "ext.h"
 #include "ext_obex.h"
+#include "nearest_selection.h"
 #include "record_store.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -131,7 +134,16 @@ typedef struct _vok_dist {
     double input_norm;
     t_int32 append; // attribute "append": every keyed list makes a new record
     t_int32 quiet;  // attribute "quiet": no key list after a new record
-    t_vok_dist_store store;
+    t_int32 k;      // attribute "k": the closest k records go out, closest first; 0: all
+    double radius;  // attribute "radius": only records within it count; 0: no bound
+    t_int32 vote;   // attribute "vote": with k, the key most of the k hold goes out
+    t_symbol *name; // attribute "name": the shared store's name; empty: the box's own
+    // The store the box holds: own_store, or the one shared by name
+    // (vok_dist_shared_stores.cpp).
+    t_vok_dist_store *store;
+    t_vok_dist_store own_store;
+    // The k closest of the last pass, kept from one input to the next.
+    dist::NearestSelection<t_atom_float, vok_dist_memory> nearest;
     // What the measures derive from the input once per input (centred
     // values, logarithms), 3 values per value of an input of up to
     // input_work_count values: never fewer than input_count.
@@ -151,9 +163,68 @@ typedef struct _vok_dist {
     t_outlet *out_dump; // right
 } t_vok_dist;
 
+// The box's last input as the pass over a store of records records takes
+// it, with what its mode derives from it (vok_dist.cpp; the benchmarks time
+// the pass alone over it).
+inline dist::Query vok_dist_query(t_vok_dist *x, long records) {
+    dist::Query q;
+    q.values = x->input_values;
+    q.count = x->input_count;
+    q.sum = x->input_sum;
+    q.norm = x->input_norm;
+    q.order = x->order;
+    q.order_inv = x->order_inv;
+    q.records = (double)records;
+    dist::query_prepare(q, x->mode, x->input_work);
+    return q;
+}
+
+// The console's words when memory runs out, and the selectors of "get" and
+// "size" (vok_dist.cpp).
+extern const char *const vok_dist_memory_error;
+extern t_symbol *_sym_vok_dist_values;
+extern t_symbol *_sym_vok_dist_size;
+
 // Writing the store to a file and reading it back (vok_dist_file.cpp).
 void vok_dist_write(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv);
 void vok_dist_read(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv);
+
+// Reads a store file of any layout, its bytes from read(source, buffer, n),
+// each record to take(sink, key, values, count) (vok_dist_file_read.cpp).
+namespace dist {
+namespace store_file {
+struct Key;
+struct Fault;
+} // namespace store_file
+} // namespace dist
+bool vok_dist_read_store_file(std::ptrdiff_t (*read)(void *, char *, size_t), void *source,
+                              const char *(*take)(void *, const dist::store_file::Key &,
+                                                  const t_atom_float *, long),
+                              void *sink, dist::store_file::Fault *fault);
+// The same for a JSON file whose first field does not name the vok.dist
+// layout (vok_dist_file_read_json.cpp).
+bool vok_dist_read_json_store_file(std::ptrdiff_t (*read)(void *, char *, size_t), void *source,
+                                   const char *(*take)(void *, const dist::store_file::Key &,
+                                                       const t_atom_float *, long),
+                                   void *sink, dist::store_file::Fault *fault);
+
+// Editing the store: "remove KEY", "get KEY" and "size" (vok_dist_edit.cpp).
+void vok_dist_remove(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv);
+void vok_dist_get(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv);
+void vok_dist_size(t_vok_dist *x);
+
+// Stores shared by name (vok_dist_shared_stores.cpp). The box joins the
+// store of name (the empty name: a new store of its own) and leaves the one
+// it held, which goes with its last box; false, with the box as it was,
+// when memory runs out.
+bool vok_dist_store_join(t_vok_dist *x, t_symbol *name);
+// The box leaves its store: a shared one goes with its last box, its own is
+// emptied.
+void vok_dist_store_leave(t_vok_dist *x);
+
+// The k closest records of the last pass (x->nearest), their values, their
+// keys or the key they vote for, out of the outlets (vok_dist_nearest.cpp).
+void vok_dist_send_nearest(t_vok_dist *x);
 
 // The message "getkeys" (vok_dist.cpp), which a read sends as storing does.
 void vok_get_keys(t_vok_dist *x);

@@ -1,7 +1,8 @@
-// The messages "write FILE" and "read FILE": the store to a file and back,
-// in the format of store_file/store_file_format.h, through the host's path and file
-// calls, so that the same code finds and makes files as each host's users
-// expect (docs/store-file.md).
+// The messages "write FILE [FORMAT]" and "read FILE": the store to a file
+// and back, in one of the layouts of store_file/store_file_layouts.h (the
+// vok.dist JSON of store_file/store_file_format.h, CSV, FluCoMa's dataset),
+// through the host's path and file calls, so that the same code finds and
+// makes files as each host's users expect (docs/store-file.md).
 //
 // Nothing is ever lost. A write goes to a new file beside FILE, which takes
 // FILE's name only once it is whole on the disk (file_replace.h); on any
@@ -13,8 +14,7 @@
 #include "file_facts.h"
 #include "file_reason.h"
 #include "file_replace.h"
-#include "store_file/store_file_reader.h"
-#include "store_file/store_file_writer.h"
+#include "store_file/store_file_layouts.h"
 #include "vok_descriptors.h"
 
 #include <cmath>
@@ -118,9 +118,9 @@ struct vok_dist_pending {
     void discard() { store.clear(); }
     // The object's store becomes this one, whole.
     void commit(t_vok_dist *x) {
-        const long before = x->store.size();
-        x->store.clear();
-        x->store = store;
+        const long before = x->store->size();
+        x->store->clear();
+        *x->store = store;
         std::memset((void *)&store, 0, sizeof store);
         vok_dist_store_grew(x, before);
     }
@@ -180,31 +180,34 @@ struct vok_dist_file_out {
     }
 };
 
+// argv: the layout's number, or none for the one the file's name asks for.
 void vok_dist_dowrite(t_vok_dist *x, t_symbol *file, short argc, t_atom *argv) {
-    (void)argc;
-    (void)argv;
     char filename[MAX_FILENAME_CHARS], shown[MAX_PATH_CHARS];
     short path = 0;
     if (!vok_dist_write_place(x, file, filename, &path, shown)) {
         return;
     }
-    char refusal[128];
-    auto body = [x, &refusal](t_filehandle fh) {
+    const sf::Layout layout =
+        argc > 0 ? (sf::Layout)atom_getlong(argv) : sf::layout_of_file_name(filename);
+    char refusal[sizeof(sf::WriteFault::text) + 64];
+    auto body = [x, layout, &refusal](t_filehandle fh) {
         vok_dist_file_out out{fh, MAX_ERR_NONE};
-        sf::Writer<vok_dist_file_out> writer(out);
-        const vok_dist_stored stored{x->store};
+        const vok_dist_stored stored{*x->store};
+        sf::WriteFault refused;
         vok_file_outcome outcome;
-        if (!writer.write_store<t_atom_float>(
-                stored.size(), [&stored](long i) { return stored.key(i); },
+        if (!sf::write_layout<t_atom_float, vok_dist_memory>(
+                layout, out, stored.size(), [&stored](long i) { return stored.key(i); },
                 [&stored](long i) { return stored.count(i); },
-                [&stored](long i, long j) { return stored.value(i, j); })) {
-            if (writer.output_failed()) {
+                [&stored](long i, long j) { return stored.value(i, j); }, &refused)) {
+            if (refused.output_failed) {
                 outcome.error = out.error;
             } else {
-                std::snprintf(refusal, sizeof refusal,
-                              "record %ld: the key is not UTF-8 text, which the file needs; "
-                              "nothing was written",
-                              writer.failed_record());
+                if (refused.record > 0) {
+                    std::snprintf(refusal, sizeof refusal, "record %ld: %s; nothing was written",
+                                  refused.record, refused.text);
+                } else {
+                    std::snprintf(refusal, sizeof refusal, "%s; nothing was written", refused.text);
+                }
                 outcome.refused = refusal;
             }
         }
@@ -310,11 +313,14 @@ void vok_dist_doread(t_vok_dist *x, t_symbol *file, short argc, t_atom *argv) {
         return;
     }
     vok_dist_file_in in{fh, size};
-    auto sink = [&pending](const sf::Key &key, const t_atom_float *values, long count) {
-        return pending.append(key, values, count);
+    auto from_file = [](void *source, char *buffer, size_t n) -> std::ptrdiff_t {
+        return (*(vok_dist_file_in *)source)(buffer, n);
+    };
+    auto to_pending = [](void *sink, const sf::Key &key, const t_atom_float *values, long count) {
+        return ((vok_dist_pending *)sink)->append(key, values, count);
     };
     sf::Fault fault;
-    const bool read = sf::read_store_file<t_atom_float, vok_dist_memory>(in, sink, &fault);
+    const bool read = vok_dist_read_store_file(from_file, &in, to_pending, &pending, &fault);
     sysfile_close(fh);
     if (!read) {
         pending.discard();
@@ -349,10 +355,23 @@ bool vok_dist_file_argument(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv,
 } // namespace
 
 // Files are the main thread's work: from the scheduler the message is handed
-// to it, from the main thread it runs at once.
+// to it, from the main thread it runs at once. "write FILE FORMAT" names the
+// layout; without FORMAT the file's name chooses it.
 void vok_dist_write(t_vok_dist *x, t_symbol *s, long argc, t_atom *argv) {
     t_symbol *file = nullptr;
-    if (vok_dist_file_argument(x, s, argc, argv, &file)) {
+    if (argc == 2 && atom_gettype(argv) == A_SYM) {
+        sf::Layout layout = sf::Layout::kVok;
+        t_symbol *format = atom_getsym(argv + 1);
+        if (atom_gettype(argv + 1) != A_SYM || !sf::layout_named(format->s_name, &layout)) {
+            object_error((t_object *)x, "write %s: the format is vok, csv or dataset, not %s",
+                         atom_getsym(argv)->s_name,
+                         atom_gettype(argv + 1) == A_SYM ? format->s_name : "a number");
+            return;
+        }
+        t_atom a;
+        atom_setlong(&a, (t_atom_long)layout);
+        defer(x, (method)vok_dist_dowrite, atom_getsym(argv), 1, &a);
+    } else if (vok_dist_file_argument(x, s, argc, argv, &file)) {
         defer(x, (method)vok_dist_dowrite, file, 0, nullptr);
     }
 }

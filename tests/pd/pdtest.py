@@ -12,6 +12,11 @@ Test scripts are written as vokhost scripts, one command a line:
   dblclick NAME            Pd's click on the box in run mode, as a message
   click NAME               the mouse pressed and released on the box in run
                            mode, as Pd's GUI reports it (with the GUI only)
+  connect A OUTLET B INLET a cord from an outlet of A to an inlet of B: an [s]
+                           on A's outlet, after its [print], to B's [r]
+  free NAME                the box is deleted, with its [r]s, [print]s and
+                           cords: each box a script frees stands in a
+                           subpatch of its own, which is cleared
   pd WORDS...              a message to Pd itself (pd finderror)
   gui WORDS...             a message to the bridge's GUI receiver, as the
                            splash window's Tk code sends it
@@ -19,7 +24,8 @@ Test scripts are written as vokhost scripts, one command a line:
 
 vokhost's inspection commands (attrs, windows, screenshot, mouse) have no Pd
 counterpart and are left out. The script becomes a patch: each box gets a
-[print NAME[i]] on each outlet and a [r NAME-i] on each inlet; the lines
+[print NAME[i]] on each outlet and a [r NAME-i] on each inlet (a box of the
+class "message" is a message box); the lines
 become message boxes run from [loadbang] and [delay]. A driver patch, opened
 first, prints every window event of the bridge with its logical time
 ("window: open vok_splash 480 300 at 0"), and once the script is over
@@ -64,6 +70,7 @@ SKIP = 77
 CLASSES = {
     "vok.dist": {"inlets": 2, "outlets": 3, "values": {0}},
     "vok.fund": {"inlets": 1, "outlets": 2, "values": set()},
+    "message": {"inlets": 1, "outlets": 1, "values": set()},
 }
 VOKHOST_ONLY = {"attrs", "windows", "screenshot", "mouse"}
 
@@ -93,7 +100,7 @@ def parse_script(path):
             if any('"' in w for w in rest):
                 raise ScriptError(f"{path}:{n}: quoted words are vokhost's, not Pd's")
             need = {"new": 2, "send": 2, "wait": 1, "dblclick": 1, "click": 1, "pd": 1,
-                    "gui": 1}
+                    "gui": 1, "connect": 4, "free": 1}
             if kind not in need:
                 raise ScriptError(f"{path}:{n}: unknown command {kind}")
             if len(rest) < need[kind]:
@@ -137,6 +144,10 @@ def script_patch(commands, patch_name):
     p = Patch()
     boxes = {}
     where = {}
+    freed = {rest[0] for kind, rest in commands if kind == "free"}
+    # the canvas each box stands in (a subpatch of its own when freed), and
+    # its number there
+    canvas = {}
     y = 20
     for kind, rest in commands:
         if kind != "new":
@@ -145,17 +156,35 @@ def script_patch(commands, patch_name):
         if name in boxes:
             raise ScriptError(f"a box named {name} exists already")
         shape = CLASSES.get(cls, {"inlets": 0, "outlets": 0})
-        text = " ".join(pd_escape(w) for w in [cls] + args)
-        b = p.obj(300, y + 30, text)
+        c, x0, y0 = (Patch(400, 200), 20, 20) if name in freed else (p, 300, y)
+        if cls == "message":
+            b = c.msg(x0, y0 + 30, " ".join(pd_escape(w) for w in args))
+        else:
+            b = c.obj(x0, y0 + 30, " ".join(pd_escape(w) for w in [cls] + args))
         for i in range(shape["inlets"]):
-            r = p.obj(300 + 90 * i, y, f"r {name}-{i}")
-            p.connect(r, 0, b, i)
+            r = c.obj(x0 + 90 * i, y0, f"r {name}-{i}")
+            c.connect(r, 0, b, i)
         for i in range(shape["outlets"]):
-            pr = p.obj(300 + 90 * i, y + 60, f"print {name}[{i}]")
-            p.connect(b, i, pr, 0)
+            pr = c.obj(x0 + 90 * i, y0 + 60, f"print {name}[{i}]")
+            c.connect(b, i, pr, 0)
         boxes[name] = cls
+        canvas[name] = (c, b)
         where[name] = (305, y + 35)
         y += 100
+    for kind, rest in commands:
+        if kind == "connect":
+            a, outlet, b, inlet = rest
+            for n in (a, b):
+                if n not in boxes:
+                    raise ScriptError(f"connect: no box named {n}")
+            c, n = canvas[a]
+            s = c.obj(20 + 90 * int(outlet), 140, f"s {b}-{inlet}")
+            c.connect(n, int(outlet), s, 0)
+    for k, name in enumerate(sorted(freed & set(boxes))):
+        inner = canvas[name][0].text().splitlines()
+        p.lines.append(f"#N canvas 0 0 400 200 box-{name} 0;")
+        p.lines.extend(inner[1:])
+        p.box("restore", 600, 20 + 30 * k, f"pd box-{name}")
 
     # the lines between waits run from one message box each
     segments = [[]]
@@ -167,8 +196,12 @@ def script_patch(commands, patch_name):
             waits.append(float(rest[0]))
             segments.append([])
             continue
-        if kind in ("send", "dblclick", "click") and rest[0] not in boxes:
+        if kind == "connect":
+            continue
+        if kind in ("send", "dblclick", "click", "free") and rest[0] not in boxes:
             raise ScriptError(f"no box named {rest[0]}")
+        if kind == "click" and rest[0] in freed:
+            raise ScriptError(f"{rest[0]} is freed: in its subpatch no click reaches it")
         if kind == "send":
             words = rest[2:] or ["bang"]
             segments[-1].append(f"{rest[0]}-{rest[1]} " + " ".join(pd_escape(w) for w in words))
@@ -178,6 +211,8 @@ def script_patch(commands, patch_name):
             x, y = where[rest[0]]
             segments[-1].append(f"pd-{patch_name}.pd mouse {x} {y} 1 0")
             segments[-1].append(f"pd-{patch_name}.pd mouseup {x} {y} 1")
+        elif kind == "free":
+            segments[-1].append(f"pd-box-{rest[0]} clear")
         elif kind == "pd":
             segments[-1].append("pd " + " ".join(pd_escape(w) for w in rest))
         elif kind == "gui":

@@ -267,7 +267,7 @@ class DistSweep : public BoxSweep<DistSweep> {
         if (!same_keys(keys_of(box), m.records)) {
             return false;
         }
-        const t_vok_dist_store &st = reinterpret_cast<const t_vok_dist *>(box)->store;
+        const t_vok_dist_store &st = *reinterpret_cast<const t_vok_dist *>(box)->store;
         if (st.size() != (long)m.records.size()) {
             return false;
         }

@@ -123,6 +123,11 @@ void check_stores(runner::Session &s) {
         for (const std::string &p : asked.posts)
             if (p.rfind("Number of items: ", 0) == 0)
                 dumped = std::atol(p.c_str() + 17);
+        // Every value and the closest key, whatever k and radius the script
+        // left.
+        t_atom zero = support::long_atom(0);
+        host_object_deliver(box, 0, gensym("k"), 1, &zero);
+        host_object_deliver(box, 0, gensym("radius"), 1, &zero);
         asked.clear();
         t_atom input[3] = {support::float_atom(1), support::float_atom(2), support::float_atom(3)};
         host_object_deliver(box, 0, gensym("list"), 3, input);

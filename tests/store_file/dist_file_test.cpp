@@ -334,13 +334,21 @@ TEST_P(DistFile, NamesResolveFromTheBoxFolderThenTheSearchPath) {
 TEST_P(DistFile, RefusesArgumentsThatAreNoFileName) {
     ASSERT_NE(make(), nullptr);
     store("a 1");
-    for (const char *text : {"write 5", "read 1.5", "write a b", "read a 1"}) {
+    for (const char *text : {"write 5", "read 1.5", "write a b c", "read a 1"}) {
         clear();
         send(0, text);
         const std::string selector = std::string(text).substr(0, std::string(text).find(' '));
         EXPECT_EQ(console(), "error: " + selector +
                                  " takes one file name (text in quotes for a name like a "
                                  "number)\n");
+    }
+    // A second word is the format.
+    for (const char *text : {"write a b", "write a 5"}) {
+        clear();
+        send(0, text);
+        EXPECT_EQ(console(),
+                  std::string("error: write a: the format is vok, csv or dataset, not ") +
+                      (text[8] == 'b' ? "b" : "a number") + "\n");
     }
     // Without a name the host's dialog would ask; this host has none.
     for (const char *text : {"write", "read"}) {
@@ -473,6 +481,87 @@ TEST_P(DistFile, MemoryFaultsLoseNothing) {
     object_free(box);
     box = nullptr;
     EXPECT_EQ(support::live_blocks(), base);
+}
+
+// ------------------------------------------------------------ other layouts
+
+// "write FILE FORMAT", or a name ending in .csv: the layout asked for, and a
+// read that tells it by content gives a store that answers every input as
+// before. Dataset ids are symbols, so that store's keys are symbols.
+TEST_P(DistFile, CsvAndDatasetFilesReadBackAsTheStoreWas) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<t_atom, std::vector<t_atom>>> any = {
+        {long_atom(-7), {float_atom(0.1), float_atom(-2.5), float_atom(1e30)}},
+        {sym_atom("a, \"b\""), {long_atom(1)}},
+        {sym_atom("5"), {float_atom(nan), float_atom(inf), float_atom(-inf)}},
+        {long_atom(3), {}},
+        {sym_atom("caf\xc3\xa9"), {float_atom(1e-45), float_atom(-0.0)}}};
+    const std::vector<std::pair<t_atom, std::vector<t_atom>>> points = {
+        {sym_atom("a b"), {float_atom(0.1), float_atom(nan)}},
+        {sym_atom("7"), {float_atom(inf), long_atom(2)}},
+        {sym_atom("q\"uote"), {long_atom(0), float_atom(-1e-30)}}};
+    const struct {
+        const char *write, *file;
+        const std::vector<std::pair<t_atom, std::vector<t_atom>>> &records;
+        const char *starts; // the file's first bytes
+    } cases[] = {
+        {"write s.csv", "s.csv", any,
+         sizeof(t_atom_float) == 4 ? "-7,0.10000000149011612,-2.5," : "-7,0.1,-2.5,"},
+        {"write S.CSV", "S.CSV", any, "-7,"},
+        {"write s.txt csv", "s.txt", any, "-7,"},
+        {"write s.csv vok", "s.csv", any, "{\n  \"format\": \"vok.dist\""},
+        {"write d.json dataset", "d.json", points, "{\n  \"cols\": 2,"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.write);
+        ASSERT_NE(make("@append 1"), nullptr);
+        for (const auto &r : c.records) {
+            keyed(r.first, r.second);
+        }
+        const std::string before = answers();
+        send(0, c.write);
+        EXPECT_EQ(console(), "");
+        EXPECT_EQ(read_file(dir / c.file).rfind(c.starts, 0), 0u) << read_file(dir / c.file);
+        send(0, "clear");
+        clear();
+        message("read", c.file);
+        EXPECT_EQ(console(), "");
+        EXPECT_EQ(answers(), before);
+    }
+}
+
+// A damaged file of another layout changes nothing either, with one error;
+// a store a dataset cannot hold is not written, and the old file stays.
+TEST_P(DistFile, OtherLayoutsLoseNothingEither) {
+    ASSERT_NE(make(), nullptr);
+    store("a 1 2 3; 7 0 0 1");
+    const std::string before = answers();
+    const struct {
+        const char *name, *text, *error;
+    } damaged[] = {
+        {"bad.csv", "a,1\nb,x\n", "read bad.csv: record 2: value 1 is \"x\", not a number"},
+        {"cut.csv", "a,1\n\"b,2\n", "read cut.csv: record 2: a quoted field has no closing quote"},
+        {"bad.json", "{\"cols\": 2, \"data\": {\"a\": [1]}}",
+         "read bad.json: record 1: the point holds 1 value, not \"cols\" 2"},
+    };
+    for (const auto &c : damaged) {
+        SCOPED_TRACE(c.name);
+        write_file(dir / c.name, c.text);
+        clear();
+        message("read", c.name);
+        EXPECT_TRUE(log.sent.empty());
+        EXPECT_EQ(console(), std::string("error: ") + c.error + "\n");
+        EXPECT_EQ(answers(), before);
+    }
+    store("b 1 2");
+    write_file(dir / "d.json", "the old file\n");
+    clear();
+    send(0, "write d.json dataset");
+    EXPECT_EQ(console(), "error: write d.json: record 3: 2 values where record 1 has 3, and a "
+                         "dataset's points all have \"cols\" values; nothing was written\n");
+    EXPECT_EQ(read_file(dir / "d.json"), "the old file\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4);
 }
 
 // The fixed name a write once went through, and the one it moves an old file

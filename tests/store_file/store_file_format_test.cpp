@@ -5,6 +5,7 @@
 #include "allocation_fault.hpp"
 #include "store_file/store_file_reader.h"
 #include "store_file/store_file_writer.h"
+#include "store_records.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,11 @@
 namespace {
 
 namespace sf = dist::store_file;
-
-template <typename V>
-struct Record {
-    bool is_text;
-    int64_t number;
-    std::string text;
-    std::vector<V> values;
-};
+using store_records::ReadResult;
+using store_records::Record;
+using store_records::same_value;
+using store_records::TextSource;
+using store_records::varied_store;
 
 template <typename V>
 std::string write_text(const std::vector<Record<V>> &records) {
@@ -50,57 +48,14 @@ std::string write_text(const std::vector<Record<V>> &records) {
     return out;
 }
 
-// The text as a source, handed out in pieces of at most piece bytes.
-struct TextSource {
-    std::string text;
-    size_t at = 0;
-    size_t piece = 1 << 20;
-    long fail_after = -1; // bytes after which the source fails
-    std::ptrdiff_t operator()(char *buffer, size_t n) {
-        if (fail_after >= 0 && at >= (size_t)fail_after) {
-            return -1;
-        }
-        size_t take = std::min({n, piece, text.size() - at});
-        std::memcpy(buffer, text.data() + at, take);
-        at += take;
-        return (std::ptrdiff_t)take;
-    }
-};
-
-template <typename V>
-struct ReadResult {
-    bool ok;
-    sf::Fault fault;
-    std::vector<Record<V>> records;
-};
-
 template <typename V>
 ReadResult<V> read_text(const std::string &text, size_t piece = 1 << 20,
                         const char *refuse_at_3 = nullptr) {
-    TextSource source{text, 0, piece};
-    ReadResult<V> r{};
-    auto sink = [&r, refuse_at_3](const sf::Key &key, const V *values, long count) -> const char * {
-        if (refuse_at_3 && r.records.size() == 2) {
-            return refuse_at_3;
-        }
-        Record<V> rec{key.is_text, key.number, std::string(),
-                      std::vector<V>(values, values + count)};
-        if (key.is_text) {
-            rec.text.assign(key.text, key.length);
-        }
-        r.records.push_back(rec);
-        return nullptr;
-    };
-    r.ok = sf::read_store_file<V, support::HostMemory>(source, sink, &r.fault);
-    return r;
-}
-
-template <typename V>
-bool same_value(V a, V b) {
-    if (std::isnan(a) || std::isnan(b)) {
-        return std::isnan(a) && std::isnan(b);
-    }
-    return std::memcmp(&a, &b, sizeof a) == 0; // -0 apart from 0
+    return store_records::read_text_with<V>(
+        [](TextSource &source, auto &sink, sf::Fault *fault) {
+            return sf::read_store_file<V, support::HostMemory>(source, sink, fault);
+        },
+        text, piece, refuse_at_3);
 }
 
 template <typename V>
@@ -207,45 +162,6 @@ TEST(StoreFileWriter, StopsAtAKeyThatIsNotUtf8AndAtAFailingOutput) {
 
 // Stores of every kind of key and value, written and read back, with the
 // text handed to the reader in pieces of every size from one byte.
-template <typename V>
-std::vector<Record<V>> varied_store(unsigned seed, int records) {
-    std::mt19937_64 rng(seed);
-    const char *texts[] = {
-        "a", "a b",  "\"quoted\"", "back\\slash", "caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac", "none",
-        "5", "-1.5", "",           "keys",        "tab\there",   "\xf0\x9f\x8e\xb5"};
-    std::vector<Record<V>> store;
-    for (int i = 0; i < records; ++i) {
-        Record<V> r{};
-        r.is_text = rng() % 2 == 0;
-        if (r.is_text) {
-            r.text = texts[rng() % (sizeof texts / sizeof texts[0])];
-        } else {
-            const int64_t ints[] = {0,
-                                    1,
-                                    -1,
-                                    42,
-                                    std::numeric_limits<int64_t>::max(),
-                                    std::numeric_limits<int64_t>::min()};
-            r.number = rng() % 3 ? (int64_t)(rng() % 2001) - 1000 : ints[rng() % 6];
-        }
-        const int n = (int)(rng() % 12);
-        for (int j = 0; j < n; ++j) {
-            V v;
-            if (rng() % 4 == 0) {
-                // Any bit pattern at all: subnormals, NaNs, infinities, -0.
-                typename std::conditional<sizeof(V) == 4, uint32_t, uint64_t>::type bits =
-                    (decltype(bits))rng();
-                std::memcpy(&v, &bits, sizeof v);
-            } else {
-                v = (V)((double)(int64_t)(rng() % 200001 - 100000) / (double)(1 + rng() % 1000));
-            }
-            r.values.push_back(v);
-        }
-        store.push_back(r);
-    }
-    return store;
-}
-
 TEST(StoreFileRoundTrip, FloatAndDoubleStoresReadBackBitForBit) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         const std::vector<Record<float>> f = varied_store<float>(seed, 40);

@@ -23,7 +23,7 @@ TEST_F(DistClass, ANewBoxWithoutArguments) {
     EXPECT_EQ(x->quiet, 0);
     EXPECT_EQ(x->input_count, 0);
     EXPECT_EQ(x->input_values, nullptr);
-    EXPECT_EQ(x->store.size(), 0);
+    EXPECT_EQ(x->store->size(), 0);
     EXPECT_FALSE(order_enabled());
     EXPECT_EQ(inlet_count(box), 2);
     EXPECT_EQ(outlet_count(box), 3);

@@ -111,13 +111,13 @@ TEST_F(DistMemory, AReplacementKeepsTheOldValuesWhenTheNewCannotBeHad) {
         clear();
         if (!fail_at(nth, [&] { store(longer); })) {
             EXPECT_EQ(console(), "");
-            EXPECT_EQ(dist()->store.count(0), 400);
+            EXPECT_EQ(dist()->store->count(0), 400);
             return;
         }
         EXPECT_EQ(console(), k_memory_error);
         EXPECT_TRUE(log.sent.empty());
         EXPECT_EQ(keys(), "[2] keys 'a' 'b'");
-        const t_vok_dist_store &st = dist()->store;
+        const t_vok_dist_store &st = *dist()->store;
         EXPECT_EQ(st.count(0), 3);
         EXPECT_EQ(st.mean(0), 2.0);
         EXPECT_EQ(st.values(0)[2], 3.0f);

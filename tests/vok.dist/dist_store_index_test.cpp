@@ -63,7 +63,7 @@ class DistKeyIndex : public DistBox {
     // The store as text: each record's key and values, in store order.
     std::string contents() {
         std::string out;
-        const t_vok_dist_store &st = dist()->store;
+        const t_vok_dist_store &st = *dist()->store;
         for (long i = 0; i < st.size(); ++i) {
             std::vector<double> values(st.values(i), st.values(i) + st.count(i));
             out += record_text(st.key(i), values);
@@ -170,7 +170,7 @@ TEST_F(DistKeyIndex, ManyKeysGrowTheIndexAndEachIsStillFound) {
         put(k, true, 2e6 + k);
     }
     EXPECT_EQ(console(), "");
-    ASSERT_EQ(dist()->store.size(), (long)model.records.size());
+    ASSERT_EQ(dist()->store->size(), (long)model.records.size());
     EXPECT_EQ(model.records.size(), (size_t)(2 * n + n / 10));
     EXPECT_EQ(contents(), contents(model));
     object_free(box);

@@ -235,7 +235,7 @@ TEST_F(DistStore, RecordStatisticsFollowTheirValues) {
         SCOPED_TRACE(c.messages);
         ASSERT_NE(make(), nullptr);
         store(c.messages);
-        const t_vok_dist_store &st = dist()->store;
+        const t_vok_dist_store &st = *dist()->store;
         ASSERT_EQ(st.size(), 1);
         EXPECT_EQ(st.count(0), c.count);
         EXPECT_DOUBLE_EQ(st.mean(0), c.count > 0 ? c.sum / c.count : 0.0);

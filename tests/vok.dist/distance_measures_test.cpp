@@ -612,6 +612,33 @@ TEST(DistanceMeasures, TheClosestPastTheValuesWantedIsTheClosestOfAll) {
     s.clear();
 }
 
+// Whether the store could keep the logarithms or not, the same values to the
+// last bit (the object falls back on the second when memory runs out):
+// records of every length around the rounds of lanes, with zeros and
+// infinities, on every path.
+TEST(DistanceMeasures, KullbackLieblerGivesTheSameValuesWithoutTheKeptLogarithms) {
+    std::mt19937 rng(11);
+    const Corpus c{"positive", 0.05, 3.0, 0.1, 0.0, true, 0.01};
+    const std::vector<Values> rows = records_of(c, rng, 300, 2 * kLanes);
+    const Values input =
+        records_of({"positive", 0.05, 2.0, 0.1, 0.0, false}, rng, 1, 4 * kLanes + 3)[0];
+    for (const Path &p : paths()) {
+        SCOPED_TRACE(p.name);
+        Store kept{}, plain{};
+        fill(kept, rows);
+        fill(plain, rows);
+        const Values with = measure(p, kept, kKullbackLiebler, input, {2, 0, true});
+        const Values without = measure(p, plain, kKullbackLiebler, input, {2, 0, false});
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_TRUE(std::memcmp(&with[i], &without[i], sizeof(double)) == 0 ||
+                        (std::isnan(with[i]) && std::isnan(without[i])))
+                << "record " << i << ": " << with[i] << " and " << without[i];
+        }
+        kept.clear();
+        plain.clear();
+    }
+}
+
 TEST(DistanceMeasures, KullbackLieblerLogarithmsFollowTheStore) {
     Store s{};
     std::mt19937 rng(5);

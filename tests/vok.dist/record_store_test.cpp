@@ -1,7 +1,8 @@
 // The store's layout on its own (record_store.h), with plain int keys and
-// the host's memory: what it holds after any sequence of appends, replacements
-// of every length, clears and the keeping of logarithms must be what a plain
-// model of records says; it must stay compact; and every allocation that
+// the host's memory: what it holds after any sequence of appends (under new
+// keys and under keys held already), replacements of every length, removals
+// of every record under a key, clears and the keeping of logarithms must be
+// what a plain model of records says; it must stay compact; and every allocation that
 // fails must leave it as it was before or as it should be after.
 #include "int_key_store.hpp"
 
@@ -119,7 +120,7 @@ std::string difference(Store &s, const Model &m) {
 
 // One step of a random life of a store.
 struct Step {
-    enum Kind { kStore, kClear, kLogs } kind;
+    enum Kind { kStore, kAppend, kRemove, kClear, kLogs } kind;
     long key;
     std::vector<Value> values;
 };
@@ -147,6 +148,10 @@ std::vector<Step> random_life(unsigned seed, long steps, long keys) {
             life.push_back({Step::kClear, 0, {}});
         } else if (c < 8) {
             life.push_back({Step::kLogs, 0, {}});
+        } else if (c < 60) {
+            life.push_back({Step::kRemove, (long)(rng() % keys), {}});
+        } else if (c < 160) {
+            life.push_back({Step::kAppend, (long)(rng() % keys), values_of(rng, draw_count(rng))});
         } else {
             life.push_back({Step::kStore, (long)(rng() % keys), values_of(rng, draw_count(rng))});
         }
@@ -162,6 +167,11 @@ bool run(Store &s, const Step &st) {
         return true;
     case Step::kLogs:
         return s.keep_logs();
+    case Step::kAppend:
+        return s.append(IntKey{st.key}, (long)st.values.size(), reader(st.values));
+    case Step::kRemove:
+        s.remove_where([&s, &st](long i) { return s.key(i).v == st.key; });
+        return true;
     case Step::kStore: {
         const long at = s.find(IntKey{st.key});
         return at >= 0 ? s.replace(at, (long)st.values.size(), reader(st.values))
@@ -174,6 +184,16 @@ bool run(Store &s, const Step &st) {
 void apply(Model &m, const Step &st) {
     if (st.kind == Step::kClear) {
         m.records.clear();
+    } else if (st.kind == Step::kAppend) {
+        m.records.push_back({st.key, st.values});
+    } else if (st.kind == Step::kRemove) {
+        std::vector<ModelRecord> kept;
+        for (const ModelRecord &r : m.records) {
+            if (r.key != st.key) {
+                kept.push_back(r);
+            }
+        }
+        m.records = kept;
     } else if (st.kind == Step::kStore) {
         const long at = m.find(st.key);
         if (at >= 0) {
@@ -264,7 +284,7 @@ TEST_F(RecordStoreTest, ChangingLengthsAreCompactedAway) {
 // the logarithms or the index may have been dropped on the way, never the
 // data. The rest of the life then runs on as the model says.
 TEST_F(RecordStoreTest, EachAllocationFailingLeavesTheStoreWhole) {
-    const std::vector<Step> life = random_life(11, 160, 40);
+    const std::vector<Step> life = random_life(11, 240, 40);
     long failures = 0;
     // One life with step `failing` run with its nth allocation failing (0:
     // none); gives the allocations that step attempted.

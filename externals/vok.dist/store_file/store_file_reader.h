@@ -521,16 +521,14 @@ bool Events<V, Memory, Source, Sink>::parse_error(std::size_t, const std::string
     return fail(record, "not JSON: %s", t);
 }
 
-// Reads a whole file from source, each record to sink. False, with the
-// fault, at the first thing wrong.
-template <typename V, typename Memory, typename Source, typename Sink>
-bool read_store_file(Source &source, Sink &sink, Fault *fault) {
-    *fault = Fault();
-    Input<Source> input(source, kMaxTokenBytes);
-    Events<V, Memory, Source, Sink> events(input, sink, *fault);
+// The JSON library's pass over the input, its events to handler (the events
+// themselves, or a handler that hands them on to them), and the verdict:
+// false, with the fault, at the first thing wrong.
+template <typename Source, typename Reader, typename Handler>
+bool parse_store_file(Input<Source> &input, Reader &events, Handler *handler) {
     bool ok = false;
     try {
-        ok = nlohmann::json::sax_parse(input.begin(), input.end(), &events);
+        ok = nlohmann::json::sax_parse(input.begin(), input.end(), handler);
     } catch (const std::bad_alloc &) {
         events.fail_memory(0);
     } catch (const std::exception &) {
@@ -540,6 +538,16 @@ bool read_store_file(Source &source, Sink &sink, Fault *fault) {
         return events.nul(0);
     }
     return ok && !events.failed() && events.done();
+}
+
+// Reads a whole file from source, each record to sink. False, with the
+// fault, at the first thing wrong.
+template <typename V, typename Memory, typename Source, typename Sink>
+bool read_store_file(Source &source, Sink &sink, Fault *fault) {
+    *fault = Fault();
+    Input<Source> input(source, kMaxTokenBytes);
+    Events<V, Memory, Source, Sink> events(input, sink, *fault);
+    return parse_store_file(input, events, &events);
 }
 
 } // namespace store_file
