@@ -45,7 +45,7 @@ DistRig &nearest_rig(long n, int d) {
 std::vector<double> sorted_values(int mode, long n, int d) {
     const CorpusData &c = corpus_data(n, d);
     std::vector<double> out(n);
-    limit_for_mode(mode, c.view(), c.query.data(), dist_minkowsky_order, out.data());
+    limit_for_mode(bench_units(), mode, c.view(), c.query.data(), dist_minkowsky_order, out.data());
     std::vector<double> v;
     for (double x : out) {
         if (!std::isnan(x)) {
