@@ -300,17 +300,25 @@ inline void search_run(Search &s, bool largest_closest, long first, const double
             s.smallest_closest(first + j, v[j]);
         }
     }
-    // Four lanes at a time, in vector registers.
-    Four lo_lanes = four_of(s.smallest), hi_lanes = four_of(s.largest);
+    // In eight lanes of plain arrays, which the compiler keeps in vector
+    // registers on either path: written as choices between vectors of four,
+    // the portable path's units (two doubles a register) took them lane by
+    // lane through memory.
+    constexpr int kScanLanes = 8;
+    double lo_lanes[kScanLanes], hi_lanes[kScanLanes];
+    for (int l = 0; l < kScanLanes; ++l) {
+        lo_lanes[l] = s.smallest;
+        hi_lanes[l] = s.largest;
+    }
     long k = j;
-    for (; k + 4 <= m; k += 4) {
-        Four x;
-        load_four(x, v + k);
-        lo_lanes = x < lo_lanes ? x : lo_lanes;
-        hi_lanes = x > hi_lanes ? x : hi_lanes;
+    for (; k + kScanLanes <= m; k += kScanLanes) {
+        for (int l = 0; l < kScanLanes; ++l) {
+            lo_lanes[l] = v[k + l] < lo_lanes[l] ? v[k + l] : lo_lanes[l];
+            hi_lanes[l] = v[k + l] > hi_lanes[l] ? v[k + l] : hi_lanes[l];
+        }
     }
     double lo = s.smallest, hi = s.largest;
-    for (int l = 0; l < 4; ++l) {
+    for (int l = 0; l < kScanLanes; ++l) {
         lo = lo_lanes[l] < lo ? lo_lanes[l] : lo;
         hi = hi_lanes[l] > hi ? hi_lanes[l] : hi;
     }

@@ -317,7 +317,7 @@ struct NoParameter {
 
 struct RecordMeans {
     const double *mean;
-    double operator()(long j) const { return mean[j]; }
+    VOK_DIST_VECTOR_FN Four operator()(long j) const { return four_of(mean[j]); }
     RecordMeans stretch(long, long) const { return *this; }
 };
 

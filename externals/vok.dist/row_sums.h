@@ -229,14 +229,21 @@ struct Product {
 };
 
 // The centred input times the stored value less its own mean (row).
+// The record's mean comes in all four lanes (RecordMeans, measure_pass.h),
+// made once a record: a double broadcast at every term went through memory
+// on the portable path's units.
 struct CentredProduct {
     const double *c;
-    void four(Four &sum, const Four &r, long i, double mean) const {
+    void four(Four &sum, const Four &r, long i, const Four &mean) const {
         Four q;
         load_four(q, c + i);
         sum += q * (r - mean);
     }
+    void four(Four &sum, const Four &r, long i, double mean) const {
+        four(sum, r, i, four_of(mean));
+    }
     double one(double r, long i, double mean) const { return c[i] * (r - mean); }
+    double one(double r, long i, const Four &mean) const { return one(r, i, mean[0]); }
 };
 
 } // namespace dist

@@ -486,8 +486,9 @@ static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n, bo
         std::memset(&head, 0, sizeof head);
         head.a_type = A_FLOAT;
         typedef uint64_t TwoWords __attribute__((vector_size(16)));
-        TwoWords type;
-        std::memcpy(&type[0], &head, sizeof type[0]);
+        uint64_t word;
+        std::memcpy(&word, &head, sizeof word);
+        const TwoWords type = {word, word};
         for (; j + 2 <= n; j += 2) {
             TwoWords v;
             std::memcpy(&v, values + j, sizeof v);
