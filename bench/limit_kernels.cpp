@@ -105,9 +105,13 @@ struct Closest {
     VOK_DIST_VECTOR_FN void take(const Four &v, long first) {
         const double f = (double)first;
         const Four at = {f, f + 1.0, f + 2.0, f + 3.0};
-        const auto better = largest ? v > value : v < value;
-        value = better ? v : value;
-        index = better ? at : index;
+        // Chosen by bits, not by a choice between vectors: the portable
+        // units (two doubles a register) took such a choice lane by lane
+        // through memory.
+        typedef long long Mask __attribute__((vector_size(32)));
+        const Mask better = largest ? (Mask)(v > value) : (Mask)(v < value);
+        value = (Four)(((Mask)v & better) | ((Mask)value & ~better));
+        index = (Four)(((Mask)at & better) | ((Mask)index & ~better));
     }
     void take_one(double v, long at) {
         if (largest ? v > value[0] : v < value[0]) {
@@ -208,9 +212,19 @@ struct ProductStep {
 
 struct CentredStep {
     const double *c, *mean; // mean of the first of the four rows
-    CentredStep at(long r) const { return CentredStep{c, mean + r}; }
+    long rows;              // from mean on
+    // The four rows' means in every lane, made once per four rows: a mean
+    // broadcast at every term went through memory on the portable units.
+    Four means[4];
+    VOK_DIST_VECTOR_FN CentredStep at(long r) const {
+        CentredStep s{c, mean + r, rows - r, {}};
+        for (int g = 0; g < 4; ++g) {
+            s.means[g] = four_of(g < s.rows ? s.mean[g] : 0.0);
+        }
+        return s;
+    }
     VOK_DIST_VECTOR_FN void four(Four &acc, const Four &r, int g, long i) const {
-        acc += (r - mean[g]) * load(c + i);
+        acc += (r - means[g]) * load(c + i);
     }
     double one(double r, int g, long i) const { return (r - mean[g]) * c[i]; }
 };
@@ -321,7 +335,7 @@ long limit_rows(int mode, const Corpus &c, const QueryArrays &qa, double *out) {
     }
     case 3:
         return all_rows(
-            c, CentredStep{qa.centred.data(), c.row_mean},
+            c, CentredStep{qa.centred.data(), c.row_mean, c.n, {}},
             [&](const Four &s, long) { return s / rows; }, [&](double s, long) { return s / rows; },
             true, false, out);
     case 4: {
