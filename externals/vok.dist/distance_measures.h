@@ -290,7 +290,9 @@ struct Search {
 // as the per-value finders above would make it. Once the search holds a
 // number, a value that is not a number fails every comparison, so the
 // smallest and the largest of the rest come from one scan, and the closest
-// is the first record that holds the new best.
+// is the first record that holds the new best. Vectors: in vectors of four
+// (the wide path's units hold one in a register).
+template <bool Vectors>
 inline void search_run(Search &s, bool largest_closest, long first, const double *v, long m) {
     long j = 0;
     for (; j < m && s.state != Search::kNumber; ++j) {
@@ -300,27 +302,41 @@ inline void search_run(Search &s, bool largest_closest, long first, const double
             s.smallest_closest(first + j, v[j]);
         }
     }
-    // In eight lanes of plain arrays, which the compiler keeps in vector
-    // registers on either path: written as choices between vectors of four,
-    // the portable path's units (two doubles a register) took them lane by
-    // lane through memory.
-    constexpr int kScanLanes = 8;
-    double lo_lanes[kScanLanes], hi_lanes[kScanLanes];
-    for (int l = 0; l < kScanLanes; ++l) {
-        lo_lanes[l] = s.smallest;
-        hi_lanes[l] = s.largest;
-    }
-    long k = j;
-    for (; k + kScanLanes <= m; k += kScanLanes) {
-        for (int l = 0; l < kScanLanes; ++l) {
-            lo_lanes[l] = v[k + l] < lo_lanes[l] ? v[k + l] : lo_lanes[l];
-            hi_lanes[l] = v[k + l] > hi_lanes[l] ? v[k + l] : hi_lanes[l];
-        }
-    }
     double lo = s.smallest, hi = s.largest;
-    for (int l = 0; l < kScanLanes; ++l) {
-        lo = lo_lanes[l] < lo ? lo_lanes[l] : lo;
-        hi = hi_lanes[l] > hi ? hi_lanes[l] : hi;
+    long k = j;
+    if constexpr (Vectors) {
+        // Four lanes at a time, in vector registers.
+        Four lo_lanes = four_of(s.smallest), hi_lanes = four_of(s.largest);
+        for (; k + 4 <= m; k += 4) {
+            Four x;
+            load_four(x, v + k);
+            lo_lanes = x < lo_lanes ? x : lo_lanes;
+            hi_lanes = x > hi_lanes ? x : hi_lanes;
+        }
+        for (int l = 0; l < 4; ++l) {
+            lo = lo_lanes[l] < lo ? lo_lanes[l] : lo;
+            hi = hi_lanes[l] > hi ? hi_lanes[l] : hi;
+        }
+    } else {
+        // In eight lanes of plain arrays, which the compiler keeps in
+        // registers of two doubles: as choices between vectors of four,
+        // it took them lane by lane through memory there.
+        constexpr int kScanLanes = 8;
+        double lo_lanes[kScanLanes], hi_lanes[kScanLanes];
+        for (int l = 0; l < kScanLanes; ++l) {
+            lo_lanes[l] = s.smallest;
+            hi_lanes[l] = s.largest;
+        }
+        for (; k + kScanLanes <= m; k += kScanLanes) {
+            for (int l = 0; l < kScanLanes; ++l) {
+                lo_lanes[l] = v[k + l] < lo_lanes[l] ? v[k + l] : lo_lanes[l];
+                hi_lanes[l] = v[k + l] > hi_lanes[l] ? v[k + l] : hi_lanes[l];
+            }
+        }
+        for (int l = 0; l < kScanLanes; ++l) {
+            lo = lo_lanes[l] < lo ? lo_lanes[l] : lo;
+            hi = hi_lanes[l] > hi ? hi_lanes[l] : hi;
+        }
     }
     for (; k < m; ++k) {
         lo = v[k] < lo ? v[k] : lo;

@@ -548,7 +548,7 @@ inline void measure_store_loops(int mode, const Query &q, const Store &store, Se
         const long first = c * Store::kChunkRecords;
         if (first < wanted || !closest_by_sums<Wide>(mode, q, ahead.run, ahead, s, first, values)) {
             measure_run_loops<Wide>(mode, q, ahead.run, ahead, values);
-            search_run(s, largest, first, values, ahead.run.size);
+            search_run<Wide>(s, largest, first, values, ahead.run.size);
             if (first < wanted) {
                 emit(first, values, ahead.run.size, s);
             }
