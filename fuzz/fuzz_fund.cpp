@@ -141,7 +141,7 @@ struct Harness {
                         "estimate is " + reliability::received_text(r) + ", expected " + expected);
         }
         double quality = atom_getfloat(&probe.received[1].atoms[0]);
-        trail.check(near(quality, e.quality) && quality >= 0 && quality <= 1,
+        trail.check((!e.quality_sure || near(quality, e.quality)) && quality >= 0 && quality <= 1,
                     "quality is " + std::to_string(quality) + ", expected " +
                         std::to_string(e.quality));
         if (model.candidates > 0) {

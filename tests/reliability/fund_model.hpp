@@ -45,6 +45,10 @@ inline float single_of(const t_atom &a) {
 // runners-up as (note, score) pairs.
 struct FundEstimate {
     double note = 0, score = 0, quality = 0;
+    // False when the votes cast cancel to within their rounding: the sign of
+    // their sum, and so the quality (0, or 1 past the clip), depends on the
+    // order of the additions, which nothing fixes.
+    bool quality_sure = true;
     std::vector<std::pair<double, double>> runners_up;
 };
 
@@ -91,7 +95,7 @@ class FundModel {
         std::map<long, double> votes; // quarter steps of a note -> amplitude
         // Each positive vote with the exact note it came from, by bin.
         std::map<long, std::vector<std::pair<double, double>>> voters;
-        double cast = 0.0;
+        double cast = 0.0, magnitude = 0.0;
         for (size_t p = 0; p < pairs; ++p) {
             const t_atom &freq = atoms[2 * p], &amp = atoms[2 * p + 1];
             if (!is_number(amp))
@@ -119,6 +123,7 @@ class FundModel {
                 const double vote = a * std::pow(double(h), -rolloff);
                 votes[quarter] += vote;
                 cast += vote;
+                magnitude += std::fabs(vote);
                 if (vote > 0)
                     voters[quarter].push_back({vote, exact});
             }
@@ -152,6 +157,7 @@ class FundModel {
             last_fund = n;
             double q = cast > 0 ? best_score / cast : 0.0;
             out.quality = q > 0 ? std::min(q, 1.0) : 0.0;
+            out.quality_sure = !(std::fabs(cast) <= 1e-9 * magnitude) || magnitude == 0.0;
             // Every other note with a positive score, best first, the lower
             // of equals first.
             std::vector<std::pair<double, long>> others;
