@@ -56,16 +56,26 @@ t_symbol *_sym_vok_dist_size = nullptr;
 struct vok_dist_emit {
     t_atom *atoms; // null when none could be had
     long count;
-    // With "k", the values go to the selection of the closest instead.
-    dist::NearestSelection<t_atom_float, vok_dist_memory> *nearest;
-    // The records whose values are wanted: the selection takes every one.
-    long wanted() const { return nearest ? LONG_MAX : atoms ? count : 0; }
+    // The records whose values are wanted.
+    long wanted() const { return atoms ? count : 0; }
     void operator()(long first, const double *values, long n, const dist::Search &search);
+};
+
+// With "k", a pass of its own whose blocks go to the selection alone: its
+// loops carry no output of atoms, and run as the pass that sends nothing.
+struct vok_dist_nearest_emit {
+    dist::NearestSelection<t_atom_float, vok_dist_memory> *nearest;
+    long wanted() const { return LONG_MAX; } // the selection takes every value
+    void operator()(long first, const double *values, long n, const dist::Search &) {
+        nearest->take(first, values, n);
+    }
 };
 
 // The pass over the store compiled for the widest vector units of this
 // processor, chosen once when the class is made.
 static dist::MeasureStore<t_vok_dist_store, vok_dist_emit> vok_dist_measure_store = nullptr;
+static dist::MeasureStore<t_vok_dist_store, vok_dist_nearest_emit> vok_dist_measure_nearest =
+    nullptr;
 
 void vok_dist_initsymbols(void);
 void *vok_dist_new(t_symbol *s, long argc, t_atom *argv);
@@ -95,6 +105,7 @@ void ext_main(void *r) {
     vok_descriptors_init(c, r);
     vok_dist_initsymbols();
     vok_dist_measure_store = dist::measure_store_for<t_vok_dist_store, vok_dist_emit>();
+    vok_dist_measure_nearest = dist::measure_store_for<t_vok_dist_store, vok_dist_nearest_emit>();
 
     class_addmethod(c, (method)vok_dist_list, "list", A_GIMME, 0);
     class_addmethod(c, (method)vok_dist_anything, "anything", A_GIMME, 0);
@@ -518,9 +529,6 @@ static void vok_dist_float_atoms(t_atom *atoms, const double *values, long n, bo
 // and largest lie within the float's range, so does every value.
 void vok_dist_emit::operator()(long first, const double *values, long n,
                                const dist::Search &search) {
-    if (nearest) {
-        nearest->take(first, values, n);
-    }
     if (atoms && first < count) {
         const double top = std::numeric_limits<t_atom_float>::max();
         const bool in_range = search.smallest >= -top && search.largest <= top;
@@ -579,13 +587,15 @@ static void vok_dist_match(t_vok_dist *x) {
     }
 
     dist::Search search;
-    vok_dist_emit emit = {atoms, count, nearest ? &x->nearest : nullptr};
-    vok_dist_measure_store(mode, q, *x->store, search, emit);
-    const t_atom best = x->store->key(search.best);
     if (nearest) {
+        vok_dist_nearest_emit emit = {&x->nearest};
+        vok_dist_measure_nearest(mode, q, *x->store, search, emit);
         vok_dist_send_nearest(x);
         return;
     }
+    vok_dist_emit emit = {atoms, count};
+    vok_dist_measure_store(mode, q, *x->store, search, emit);
+    const t_atom best = x->store->key(search.best);
     const double closest = dist::largest_is_closest(mode) ? search.largest : search.smallest;
     const bool counts = dist::within_radius(dist::as_sent<t_atom_float>(closest),
                                             dist::largest_is_closest(mode), x->radius);
