@@ -7,6 +7,8 @@
 //   dist_k10/MODE/N/D      an input with @k 10: 10 values and 10 keys out
 //   dist_radius/MODE/N/D   an input with @k 32767 and a radius that holds
 //                          the 10 closest: every record within it out
+// The last two time each input beside a pass alone, in turn, and give the
+// ratio of the two as "over_pass".
 #include "bench_suite.hpp"
 #include "corpus_data.hpp"
 #include "host_rig.hpp"
@@ -17,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -122,6 +125,70 @@ void deliver_settings(t_object *box, const std::string &text) {
     }
 }
 
+// The pass that the box's input runs, alone: the same store, the same input
+// and its derived arrays, the same widest units; the values go nowhere.
+struct NoOutput {
+    long wanted() const { return LONG_MAX; } // every value computed, as the k closest need
+    void operator()(long, const double *, long, const dist::Search &) {}
+};
+
+// The pass alone over the box's store, for its current input and mode.
+void pass_alone(t_vok_dist *x, int mode) {
+    static const auto pass = dist::measure_store_for<t_vok_dist_store, NoOutput>();
+    const dist::Query q = vok_dist_query(x, x->store->size());
+    NoOutput none;
+    dist::Search search;
+    pass(mode, q, *x->store, search, none);
+    benchmark::DoNotOptimize(search.best);
+}
+
+// The box's input, timed input by input in turn with the pass alone over
+// the same store, so that both meet the same state of the machine (on a
+// shared one, the caches' and the memory's share swing by more than what
+// the selection costs). The time is the box's; "over_pass" is its sum over
+// the pass alone's, "pass_seconds" the pass alone's mean.
+void time_beside_the_pass(benchmark::State &state, t_object *box, const std::vector<t_atom> &query,
+                          int mode, long n, const std::string &fault, long values_out) {
+    if (!fault.empty()) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
+    typedef std::chrono::steady_clock Clock;
+    t_vok_dist *x = reinterpret_cast<t_vok_dist *>(box);
+    t_symbol *list = gensym("list");
+    double box_seconds = 0, pass_seconds = 0;
+    bool pass_first = false;
+    for (auto _ : state) {
+        // Each first in turn: neither always finds the other's reads cached.
+        pass_first = !pass_first;
+        const Clock::time_point t0 = Clock::now();
+        if (pass_first) {
+            pass_alone(x, mode);
+        } else {
+            host_object_deliver(box, 0, list, (long)query.size(), query.data());
+        }
+        const Clock::time_point t1 = Clock::now();
+        if (pass_first) {
+            host_object_deliver(box, 0, list, (long)query.size(), query.data());
+        } else {
+            pass_alone(x, mode);
+        }
+        const Clock::time_point t2 = Clock::now();
+        const double first = std::chrono::duration<double>(t1 - t0).count();
+        const double second = std::chrono::duration<double>(t2 - t1).count();
+        const double b = pass_first ? second : first;
+        box_seconds += b;
+        pass_seconds += pass_first ? first : second;
+        state.SetIterationTime(b);
+    }
+    take_console_errors();
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["values_out"] = static_cast<double>(values_out);
+    state.counters["over_pass"] = pass_seconds > 0 ? box_seconds / pass_seconds : 0.0;
+    state.counters["pass_seconds"] =
+        state.iterations() > 0 ? pass_seconds / (double)state.iterations() : 0.0;
+}
+
 void dist_nearest(benchmark::State &state, bool radius, int mode, long n, int d) {
     DistRig &rig = nearest_rig(n, d);
     if (!rig.error.empty()) {
@@ -136,15 +203,8 @@ void dist_nearest(benchmark::State &state, bool radius, int mode, long n, int d)
     }
     deliver_settings(rig.box, set);
     const std::string fault = check_nearest(rig, mode, n, d, kept);
-    time_inputs(state, rig.box, rig.query, n, fault, kept);
+    time_beside_the_pass(state, rig.box, rig.query, mode, n, fault, kept);
 }
-
-// The pass that the box's input runs, alone: the same store, the same input
-// and its derived arrays, the same widest units; the values go nowhere.
-struct NoOutput {
-    long wanted() const { return LONG_MAX; } // every value computed, as the k closest need
-    void operator()(long, const double *, long, const dist::Search &) {}
-};
 
 void dist_pass(benchmark::State &state, int mode, long n, int d) {
     DistRig &rig = nearest_rig(n, d);
@@ -159,13 +219,8 @@ void dist_pass(benchmark::State &state, int mode, long n, int d) {
     host_object_deliver(rig.box, 0, gensym("list"), d, rig.query.data());
     take_console_errors();
     t_vok_dist *x = reinterpret_cast<t_vok_dist *>(rig.box);
-    const dist::Query q = vok_dist_query(x, x->store->size());
-    const auto pass = dist::measure_store_for<t_vok_dist_store, NoOutput>();
-    NoOutput none;
     for (auto _ : state) {
-        dist::Search search;
-        pass(mode, q, *x->store, search, none);
-        benchmark::DoNotOptimize(search.best);
+        pass_alone(x, mode);
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
@@ -182,10 +237,12 @@ void register_nearest_benchmarks() {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("dist_k10/" + m + size).c_str(), dist_nearest, false, mode, n,
                                      d)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime();
         benchmark::RegisterBenchmark(("dist_radius/" + m + size).c_str(), dist_nearest, true, mode,
                                      n, d)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime();
     }
 }
 

@@ -33,6 +33,9 @@ PEER = {"euclidean": "euclidian", "minkowski": "minkowsky", "cosine": "cosine",
 PEER_LABEL = {"euclidean": "euclidean (cdist)", "minkowski": "minkowski p=3 (cdist)",
               "cosine": "cosine (cdist)", "covariance": "covariance (numpy)",
               "kullback-leibler": "kullback-leibler (numpy)"}
+# Counters of benchmarks that time their input beside a reference in turn:
+# one a repetition, their median taken.
+PAIRED = ("over_pass", "pass_seconds")
 COUNTERS = ("values_out", "value_bytes", "heap_store", "heap_with_atoms", "heap_with_logs",
             "counted_store", "blocks", "bytes_left_after_free")
 # A record's store at d = 32, all told.
@@ -70,6 +73,9 @@ def bench_runs(path):
         for k in COUNTERS:
             if k in b:
                 r["counters"][k] = b[k]
+        for k in PAIRED:
+            if k in b:
+                r.setdefault("paired", {}).setdefault(k, []).append(b[k])
     return runs
 
 
@@ -187,24 +193,40 @@ def matching_tables(runs, rounds, counts, dims):
     return texts, plain.text(), flat.text()
 
 
+def paired(runs, name, counter):
+    r = runs.get(name)
+    if r is None:
+        return None, "not measured"
+    if r["error"]:
+        return None, r["error"]
+    v = r.get("paired", {}).get(counter)
+    if not v:
+        return None, "no result"
+    return statistics.median(v), None
+
+
 def nearest_table(runs):
     t = Table("1. vok.dist: the 10 closest (k 10) and a radius that holds them (k 32767) at "
               "N = 100,000, d = 32: message path / the pass alone, which computes all N values "
-              "and sends none",
+              "and sends none, each input timed in turn with a pass alone (median over the "
+              "repetitions)",
               ["mode", "pass (µs)", "k 10 (µs)", "ratio", "radius (µs)", "ratio", "target",
                "verdict"])
     notes = []
     for mode in MODES:
-        p, perr = median(runs, f"dist_pass/{mode}/100000/32")
-        k, kerr = median(runs, f"dist_k10/{mode}/100000/32")
-        r, rerr = median(runs, f"dist_radius/{mode}/100000/32")
-        if p is None or k is None or r is None:
-            t.row([mode, fmt(p and p * 1e6, 1), fmt(k and k * 1e6, 1), "-",
-                   fmt(r and r * 1e6, 1), "-", "≤ 1.1", verdict(False)])
-            notes.append(f"nearest {mode}: {perr or kerr or rerr}")
+        name = f"{mode}/100000/32"
+        p, perr = paired(runs, f"dist_k10/{name}", "pass_seconds")
+        k, kerr = median(runs, f"dist_k10/{name}")
+        kr, krerr = paired(runs, f"dist_k10/{name}", "over_pass")
+        r, rerr = median(runs, f"dist_radius/{name}")
+        rr, rrerr = paired(runs, f"dist_radius/{name}", "over_pass")
+        if None in (p, k, kr, r, rr):
+            t.row([mode, fmt(p and p * 1e6, 1), fmt(k and k * 1e6, 1), fmt(kr),
+                   fmt(r and r * 1e6, 1), fmt(rr), "≤ 1.1", verdict(False)])
+            notes.append(f"nearest {mode}: {perr or kerr or krerr or rerr or rrerr}")
             continue
-        t.row([mode, fmt(p * 1e6, 1), fmt(k * 1e6, 1), fmt(k / p), fmt(r * 1e6, 1), fmt(r / p),
-               "≤ 1.1", verdict(k / p <= 1.1 and r / p <= 1.1)])
+        t.row([mode, fmt(p * 1e6, 1), fmt(k * 1e6, 1), fmt(kr), fmt(r * 1e6, 1), fmt(rr),
+               "≤ 1.1", verdict(kr <= 1.1 and rr <= 1.1)])
     return t.text(notes)
 
 
