@@ -63,8 +63,10 @@ def bench_runs(path):
         if b.get("run_type", "iteration") != "iteration":
             continue
         # Google Benchmark appends the run's settings ("/iterations:1",
-        # "/repeats:3"); the suite's own names hold no ":".
-        name = "/".join(part for part in b["run_name"].split("/") if ":" not in part)
+        # "/repeats:3", "/manual_time"); the suite's own names hold no ":"
+        # and no such word.
+        name = "/".join(part for part in b["run_name"].split("/")
+                        if ":" not in part and part != "manual_time")
         r = runs.setdefault(name, {"seconds": [], "counters": {}, "error": None})
         if b.get("error_occurred"):
             r["error"] = b.get("error_message", "error")
@@ -208,25 +210,24 @@ def paired(runs, name, counter):
 def nearest_table(runs):
     t = Table("1. vok.dist: the 10 closest (k 10) and a radius that holds them (k 32767) at "
               "N = 100,000, d = 32: message path / the pass alone, which computes all N values "
-              "and sends none, each input timed in turn with a pass alone (median over the "
-              "repetitions)",
-              ["mode", "pass (µs)", "k 10 (µs)", "ratio", "radius (µs)", "ratio", "target",
-               "verdict"])
+              "and sends none, each input timed in turn with a pass alone (medians over the "
+              "repetitions; the ratio is each repetition's, of the two sums)",
+              ["mode", "k 10 (µs)", "its pass (µs)", "ratio", "radius (µs)", "its pass (µs)",
+               "ratio", "target", "verdict"])
     notes = []
     for mode in MODES:
-        name = f"{mode}/100000/32"
-        p, perr = paired(runs, f"dist_k10/{name}", "pass_seconds")
-        k, kerr = median(runs, f"dist_k10/{name}")
-        kr, krerr = paired(runs, f"dist_k10/{name}", "over_pass")
-        r, rerr = median(runs, f"dist_radius/{name}")
-        rr, rrerr = paired(runs, f"dist_radius/{name}", "over_pass")
-        if None in (p, k, kr, r, rr):
-            t.row([mode, fmt(p and p * 1e6, 1), fmt(k and k * 1e6, 1), fmt(kr),
-                   fmt(r and r * 1e6, 1), fmt(rr), "≤ 1.1", verdict(False)])
-            notes.append(f"nearest {mode}: {perr or kerr or krerr or rerr or rrerr}")
-            continue
-        t.row([mode, fmt(p * 1e6, 1), fmt(k * 1e6, 1), fmt(kr), fmt(r * 1e6, 1), fmt(rr),
-               "≤ 1.1", verdict(kr <= 1.1 and rr <= 1.1)])
+        cells, ratios = [], []
+        for kind in ("dist_k10", "dist_radius"):
+            name = f"{kind}/{mode}/100000/32"
+            v, verr = median(runs, name)
+            p, perr = paired(runs, name, "pass_seconds")
+            r, rerr = paired(runs, name, "over_pass")
+            cells += [fmt(v and v * 1e6, 1), fmt(p and p * 1e6, 1), fmt(r)]
+            ratios.append(r)
+            if verr or perr or rerr:
+                notes.append(f"nearest {kind} {mode}: {verr or perr or rerr}")
+        ok = all(r is not None and r <= 1.1 for r in ratios)
+        t.row([mode] + cells + ["≤ 1.1", verdict(ok)])
     return t.text(notes)
 
 
