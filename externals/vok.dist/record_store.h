@@ -96,6 +96,9 @@ struct RecordFields {
         f.count = (int32_t *)(f.follows + follow_words(room));
         f.page = (uint32_t *)(f.count + room);
         f.keys = (KeySlot *)(f.page + room);
+        // No record follows another until it is linked; the bits past the
+        // last record are read too, a word at a time, so they are known.
+        std::memset(f.follows, 0, (size_t)follow_words(room) * sizeof *f.follows);
         return f;
     }
     bool follow(long j) const { return (follows[j / 64] >> (j % 64)) & 1u; }
