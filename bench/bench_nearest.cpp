@@ -153,32 +153,25 @@ void time_beside_the_pass(benchmark::State &state, t_object *box, const std::vec
         state.SkipWithError(fault.c_str());
         return;
     }
-    typedef std::chrono::steady_clock Clock;
     t_vok_dist *x = reinterpret_cast<t_vok_dist *>(box);
     t_symbol *list = gensym("list");
+    const auto input = [&] { host_object_deliver(box, 0, list, (long)query.size(), query.data()); };
+    const auto pass = [&] { pass_alone(x, mode); };
+    const auto seconds_of = [](const auto &run) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
     double box_seconds = 0, pass_seconds = 0;
     bool pass_first = false;
     for (auto _ : state) {
         // Each first in turn: neither always finds the other's reads cached.
         pass_first = !pass_first;
-        const Clock::time_point t0 = Clock::now();
-        if (pass_first) {
-            pass_alone(x, mode);
-        } else {
-            host_object_deliver(box, 0, list, (long)query.size(), query.data());
-        }
-        const Clock::time_point t1 = Clock::now();
-        if (pass_first) {
-            host_object_deliver(box, 0, list, (long)query.size(), query.data());
-        } else {
-            pass_alone(x, mode);
-        }
-        const Clock::time_point t2 = Clock::now();
-        const double first = std::chrono::duration<double>(t1 - t0).count();
-        const double second = std::chrono::duration<double>(t2 - t1).count();
-        const double b = pass_first ? second : first;
+        const double p0 = pass_first ? seconds_of(pass) : 0;
+        const double b = seconds_of(input);
+        const double p = pass_first ? p0 : seconds_of(pass);
         box_seconds += b;
-        pass_seconds += pass_first ? first : second;
+        pass_seconds += p;
         state.SetIterationTime(b);
     }
     take_console_errors();
